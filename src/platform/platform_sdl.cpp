@@ -1,0 +1,409 @@
+// The platform layer over SDL2, with EGL or GLX for the window system's own queries.
+#include <EGL/egl.h>
+#include <GL/glx.h>
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace zarvo::platform {
+
+struct Window {
+  SDL_Window* sdl = nullptr;
+  SDL_GLContext context = nullptr;
+  WindowHandlers handlers;
+  ContextAttributes attributes;
+  int reported_width = -1, reported_height = -1;  // last size handed to the size handler
+};
+
+namespace {
+
+struct State {
+  bool video = false;
+  int64_t clock_base = 0;
+  bool quit = false;
+  int quit_code = 0;
+  std::vector<Window*> windows;
+  // What must be given back to the user's display on the way out.
+  std::optional<GammaRamp> saved_gamma;
+  bool gamma_changed = false;
+  bool mode_changed = false;
+};
+
+State g;
+
+Window* find_window(Uint32 id) {
+  for (Window* w : g.windows) {
+    if (SDL_GetWindowID(w->sdl) == id) return w;
+  }
+  return nullptr;
+}
+
+void set_gl_attributes(const ContextAttributes& a) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  const int channel = a.color_bits >= 24 ? 8 : 5;
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.color_bits >= 24 ? 8 : 6);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha_bits);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth_bits);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil_bits);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, a.double_buffer ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples > 0 ? a.samples : 0);
+}
+
+// One attempt at a window with a context of exactly `a`; cleans up after itself on failure.
+bool try_create(Window* w, const WindowDesc& desc, const ContextAttributes& a, std::string* error) {
+  set_gl_attributes(a);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  flags |= desc.popup ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
+  w->sdl = SDL_CreateWindow(desc.title.c_str(), desc.x, desc.y, std::max(desc.width, 1),
+                            std::max(desc.height, 1), flags);
+  if (w->sdl != nullptr) w->context = SDL_GL_CreateContext(w->sdl);
+  if (w->context == nullptr) {
+    if (error != nullptr) *error = SDL_GetError();
+    if (w->sdl != nullptr) SDL_DestroyWindow(w->sdl);
+    w->sdl = nullptr;
+    return false;
+  }
+  w->attributes = a;
+  return true;
+}
+
+void report_size(Window* w) {
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(w->sdl, &width, &height);
+  if (width == w->reported_width && height == w->reported_height) return;
+  w->reported_width = width;
+  w->reported_height = height;
+  if (w->handlers.size) w->handlers.size(width, height);
+}
+
+void dispatch(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      for (Window* w : g.windows) {
+        if (w->handlers.close) {
+          w->handlers.close();
+          return;
+        }
+      }
+      request_quit(0);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        Window* w = find_window(e.window.windowID);
+        if (w != nullptr && w->handlers.close) {
+          w->handlers.close();
+        } else {
+          request_quit(0);
+        }
+      }
+      break;
+    case SDL_KEYDOWN: {
+      Window* w = find_window(e.key.windowID);
+      if (w == nullptr || !w->handlers.key_down) break;
+      const SDL_Keycode k = e.key.keysym.sym;
+      w->handlers.key_down(k == SDLK_ESCAPE ? Key::Escape : k == SDLK_F1 ? Key::F1 : Key::Other);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void pump(Window* window) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) dispatch(e);
+  // Sizes are compared rather than taken from events: not every driver sends resize events.
+  for (Window* w : g.windows) {
+    if (w == window || window == nullptr) report_size(w);
+  }
+}
+
+}  // namespace
+
+bool init(std::string* error) {
+  if (g.video) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+    if (error != nullptr) *error = SDL_GetError();
+    return false;
+  }
+  g.video = true;
+  g.clock_base = static_cast<int64_t>(SDL_GetTicks64());
+  g.quit = false;
+  g.quit_code = 0;
+  return true;
+}
+
+void shutdown() {
+  gamma_restore();
+  display_mode_restore();
+  while (!g.windows.empty()) window_destroy(g.windows.back());
+  if (g.video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+  g.video = false;
+  g.saved_gamma.reset();
+}
+
+std::string video_driver() {
+  const char* name = g.video ? SDL_GetCurrentVideoDriver() : nullptr;
+  return name != nullptr ? name : "";
+}
+
+Window* window_create(const WindowDesc& desc, const ContextAttributes& attributes,
+                      WindowHandlers handlers, std::string* error) {
+  auto* w = new Window;
+  w->handlers = std::move(handlers);
+  bool made = try_create(w, desc, attributes, error);
+  if (!made && attributes.samples > 0) {
+    // No configuration offers these samples: take what the system chooses without them.
+    ContextAttributes plain = attributes;
+    plain.samples = 0;
+    made = try_create(w, desc, plain, error);
+  }
+  if (!made) {
+    delete w;
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(w->sdl, w->context);
+  g.windows.push_back(w);
+  if (w->handlers.create) w->handlers.create();
+  return w;
+}
+
+void window_destroy(Window* window) {
+  if (window == nullptr) return;
+  for (size_t i = 0; i < g.windows.size(); ++i) {
+    if (g.windows[i] == window) {
+      g.windows.erase(g.windows.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  if (window->handlers.destroy) window->handlers.destroy();
+  if (SDL_GL_GetCurrentContext() == window->context) SDL_GL_MakeCurrent(window->sdl, nullptr);
+  SDL_GL_DeleteContext(window->context);
+  SDL_DestroyWindow(window->sdl);
+  delete window;
+}
+
+void window_set_title(Window* window, const std::string& title) {
+  SDL_SetWindowTitle(window->sdl, title.c_str());
+}
+
+void window_set_geometry(Window* window, int x, int y, int width, int height) {
+  SDL_SetWindowPosition(window->sdl, x, y);
+  SDL_SetWindowSize(window->sdl, std::max(width, 1), std::max(height, 1));
+}
+
+void window_show(Window* window) {
+  SDL_ShowWindow(window->sdl);
+}
+
+void window_raise(Window* window) {
+  SDL_RaiseWindow(window->sdl);
+}
+
+void window_client_size(const Window* window, int* width, int* height) {
+  SDL_GL_GetDrawableSize(window->sdl, width, height);
+}
+
+ContextAttributes window_attributes(const Window* window) {
+  return window->attributes;
+}
+
+void make_current(Window* window) {
+  SDL_GL_MakeCurrent(window->sdl, window->context);
+}
+
+void release_current(Window* window) {
+  SDL_GL_MakeCurrent(window->sdl, nullptr);
+}
+
+void swap_buffers(Window* window) {
+  SDL_GL_SwapWindow(window->sdl);
+}
+
+void* gl_proc_address(const char* name) {
+  return SDL_GL_GetProcAddress(name);
+}
+
+int run_event_loop(Window* window) {
+  while (!g.quit) {
+    pump(nullptr);
+    if (g.quit) break;
+    if (window->handlers.paint) window->handlers.paint();
+  }
+  return g.quit_code;
+}
+
+void repaint(Window* window) {
+  pump(window);
+  if (window->handlers.paint) window->handlers.paint();
+}
+
+void request_quit(int code) {
+  if (g.quit) return;
+  g.quit = true;
+  g.quit_code = code;
+}
+
+bool quit_requested() {
+  return g.quit;
+}
+
+int64_t clock_ms() {
+  return static_cast<int64_t>(SDL_GetTicks64()) - g.clock_base;
+}
+
+void message_box(const std::string& text, const std::string& caption) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  std::fflush(stderr);
+  // Offscreen and dummy drivers have no screen to show a box on; neither does a run before init.
+  const std::string driver = video_driver();
+  if (driver.empty() || driver == "offscreen" || driver == "dummy") return;
+  SDL_Window* owner = g.windows.empty() ? nullptr : g.windows.front()->sdl;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), owner);
+}
+
+void desktop_size(int* width, int* height) {
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+    *width = 0;
+    *height = 0;
+    return;
+  }
+  *width = mode.w;
+  *height = mode.h;
+}
+
+std::vector<DisplayMode> display_modes() {
+  SDL_DisplayMode desktop{};
+  SDL_GetDesktopDisplayMode(0, &desktop);
+  auto bits = [&desktop](Uint32 format) {
+    if (format == SDL_PIXELFORMAT_UNKNOWN) format = desktop.format;
+    return SDL_BYTESPERPIXEL(format) == 4 ? 32 : static_cast<int>(SDL_BITSPERPIXEL(format));
+  };
+  std::vector<DisplayMode> modes;
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode m{};
+    if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w <= 0 || m.h <= 0) continue;
+    modes.push_back({m.w, m.h, bits(m.format), m.refresh_rate});
+  }
+  // Drivers without a mode list (offscreen) still have the desktop's mode.
+  if (modes.empty() && desktop.w > 0 && desktop.h > 0) {
+    modes.push_back({desktop.w, desktop.h, bits(desktop.format), desktop.refresh_rate});
+  }
+  return modes;
+}
+
+bool display_mode_set(Window* window, const DisplayMode& mode) {
+  SDL_DisplayMode wanted{};
+  wanted.w = mode.width;
+  wanted.h = mode.height;
+  wanted.refresh_rate = mode.refresh_rate;
+  SDL_DisplayMode closest{};
+  if (SDL_GetClosestDisplayMode(0, &wanted, &closest) == nullptr) return false;
+  if (SDL_SetWindowDisplayMode(window->sdl, &closest) != 0) return false;
+  if (SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) != 0) return false;
+  g.mode_changed = true;
+  return true;
+}
+
+void display_mode_restore() {
+  if (!g.mode_changed) return;
+  g.mode_changed = false;
+  // Leaving full screen makes SDL put the desktop mode back.
+  for (Window* w : g.windows) SDL_SetWindowFullscreen(w->sdl, 0);
+}
+
+std::optional<GammaRamp> gamma_get(Window* window) {
+  GammaRamp ramp{};
+  if (SDL_GetWindowGammaRamp(window->sdl, ramp.red, ramp.green, ramp.blue) != 0) {
+    return std::nullopt;
+  }
+  if (!g.saved_gamma) g.saved_gamma = ramp;
+  return ramp;
+}
+
+bool gamma_set(Window* window, const GammaRamp& ramp) {
+  if (!g.saved_gamma) gamma_get(window);
+  if (SDL_SetWindowGammaRamp(window->sdl, ramp.red, ramp.green, ramp.blue) != 0) return false;
+  g.gamma_changed = true;
+  return true;
+}
+
+void gamma_restore() {
+  if (!g.gamma_changed || !g.saved_gamma) return;
+  g.gamma_changed = false;
+  for (Window* w : g.windows) {
+    SDL_SetWindowGammaRamp(w->sdl, g.saved_gamma->red, g.saved_gamma->green, g.saved_gamma->blue);
+  }
+}
+
+void cursor_show(bool visible) {
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void screensaver_inhibit() {
+  SDL_DisableScreenSaver();
+}
+
+std::string window_system_extensions() {
+  if (Display* dpy = glXGetCurrentDisplay(); dpy != nullptr) {
+    const char* s = glXQueryExtensionsString(dpy, DefaultScreen(dpy));
+    return s != nullptr ? s : "";
+  }
+  if (EGLDisplay dpy = eglGetCurrentDisplay(); dpy != EGL_NO_DISPLAY) {
+    const char* s = eglQueryString(dpy, EGL_EXTENSIONS);
+    return s != nullptr ? s : "";
+  }
+  return "";
+}
+
+std::vector<int> multisample_counts() {
+  std::vector<int> counts;
+  auto note = [&counts](int samples) {
+    if (samples <= 0) return;
+    for (int c : counts) {
+      if (c == samples) return;
+    }
+    counts.push_back(samples);
+  };
+  if (Display* dpy = glXGetCurrentDisplay(); dpy != nullptr) {
+    int n = 0;
+    GLXFBConfig* configs = glXGetFBConfigs(dpy, DefaultScreen(dpy), &n);
+    for (int i = 0; i < n; ++i) {
+      int render = 0, drawable = 0, buffers = 0, samples = 0;
+      glXGetFBConfigAttrib(dpy, configs[i], GLX_RENDER_TYPE, &render);
+      glXGetFBConfigAttrib(dpy, configs[i], GLX_DRAWABLE_TYPE, &drawable);
+      glXGetFBConfigAttrib(dpy, configs[i], GLX_SAMPLE_BUFFERS, &buffers);
+      glXGetFBConfigAttrib(dpy, configs[i], GLX_SAMPLES, &samples);
+      if ((render & GLX_RGBA_BIT) && (drawable & GLX_WINDOW_BIT) && buffers > 0) note(samples);
+    }
+    if (configs != nullptr) XFree(configs);
+    return counts;
+  }
+  if (EGLDisplay dpy = eglGetCurrentDisplay(); dpy != EGL_NO_DISPLAY) {
+    EGLint n = 0;
+    eglGetConfigs(dpy, nullptr, 0, &n);
+    std::vector<EGLConfig> configs(static_cast<size_t>(std::max(n, 0)));
+    if (n > 0) eglGetConfigs(dpy, configs.data(), n, &n);
+    for (EGLint i = 0; i < n; ++i) {
+      EGLint renderable = 0, buffers = 0, samples = 0;
+      eglGetConfigAttrib(dpy, configs[static_cast<size_t>(i)], EGL_RENDERABLE_TYPE, &renderable);
+      eglGetConfigAttrib(dpy, configs[static_cast<size_t>(i)], EGL_SAMPLE_BUFFERS, &buffers);
+      eglGetConfigAttrib(dpy, configs[static_cast<size_t>(i)], EGL_SAMPLES, &samples);
+      if ((renderable & EGL_OPENGL_BIT) && buffers > 0) note(samples);
+    }
+  }
+  return counts;
+}
+
+}  // namespace zarvo::platform

@@ -1,0 +1,17 @@
+// Every GL test binary shares one real offscreen Mesa context, made before its first test, with
+// the extension entry points fetched by the real loader. Link zarvo_gltest to get it.
+#pragma once
+
+#include "core/demo_context.h"
+#include "platform/platform.h"
+
+namespace zarvo::test {
+
+// Size of the shared context's window.
+constexpr int kGlWindowSize = 64;
+
+// The engine record the extension loader filled for the shared context.
+core::DemoContext& gl_demo_context();
+platform::Window* gl_window();
+
+}  // namespace zarvo::test
