@@ -1,0 +1,13 @@
+// The subcommands of zarvo-tool. Each takes the arguments after its own name and returns the
+// process exit code; `--help` on any of them prints its usage and returns 0.
+#pragma once
+
+namespace zarvo::tools {
+
+struct Subcommand {
+  const char* name;
+  const char* summary;  // one line for the tool's --help
+  int (*run)(int argc, char** argv);
+};
+
+}  // namespace zarvo::tools

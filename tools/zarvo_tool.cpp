@@ -1,0 +1,46 @@
+// zarvo-tool: make, inspect and unpack what the player reads.
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "core/error.h"
+#include "tools/tool_commands.h"
+
+namespace zarvo::tools {
+namespace {
+
+// One row per subcommand, in the order --help lists them.
+const Subcommand kSubcommands[] = {
+    {"help", "show this help", nullptr},
+};
+
+void usage(std::FILE* out) {
+  std::fprintf(out, "usage: zarvo-tool COMMAND [ARGS...]\n\ncommands:\n");
+  for (const Subcommand& c : kSubcommands) std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
+  std::fprintf(out, "\nzarvo-tool COMMAND --help shows the usage of one command.\n");
+}
+
+int run(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
+    usage(argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  for (const Subcommand& c : kSubcommands) {
+    if (c.run != nullptr && std::strcmp(c.name, argv[1]) == 0) return c.run(argc - 2, argv + 2);
+  }
+  std::fprintf(stderr, "zarvo-tool: unknown command \"%s\"\n", argv[1]);
+  usage(stderr);
+  return 2;
+}
+
+}  // namespace
+}  // namespace zarvo::tools
+
+int main(int argc, char** argv) {
+  try {
+    return zarvo::tools::run(argc, argv);
+  } catch (const zarvo::core::DemoError& e) {
+    std::fprintf(stderr, "zarvo-tool: %s\n", e.message().c_str());
+    return e.exit_code();
+  }
+}
