@@ -20,16 +20,12 @@ constexpr int kOffscreenFrames = 60;
 
 void start_video() {
   std::string error;
-  if (platform::init(&error)) return;
-  // No display server: the offscreen driver still gives a real context.
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (platform::init(&error)) {
-      std::fprintf(stderr, "zarvo: no display, running offscreen\n");
-      return;
-    }
+  if (!platform::init(&error)) throw core::DemoError("", "no video driver: " + error);
+  // SDL falls back to the offscreen driver by itself when no display answers: say so, since
+  // nothing will appear on screen.
+  if (platform::video_driver() == "offscreen" && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    std::fprintf(stderr, "zarvo: no display, running offscreen\n");
   }
-  throw core::DemoError("", "no video driver: " + error);
 }
 
 // Builds the capability table on a throw-away hidden window.
