@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/extension_loader.h"
+#include "app/picture.h"
 #include "core/demo_context.h"
 #include "core/error.h"
 #include "platform/platform.h"
@@ -45,24 +46,9 @@ void probe(core::DemoContext& ctx) {
   platform::window_destroy(window);
 }
 
-// The largest 4:3 picture that fits the client area.
-void picture_size(core::DemoContext& ctx, int w, int h) {
-  ctx.client_width = w;
-  ctx.client_height = h;
-  ctx.width = w;
-  ctx.height = static_cast<int>(static_cast<float>(w) * 0.75f);
-  if (ctx.height > h) {
-    ctx.height = h;
-    ctx.width = static_cast<int>(static_cast<float>(h) * 1.3333334f);
-  }
-  if (ctx.width == 0) ctx.width = 1;
-  if (ctx.height == 0) ctx.height = 1;
-  ctx.projection_dirty = 1;
-}
-
 void draw_loading_bar(const core::DemoContext& ctx) {
-  glViewport((ctx.client_width - ctx.width) / 2, (ctx.client_height - ctx.height) / 2, ctx.width,
-             ctx.height);
+  const Rect viewport = picture_viewport(ctx);
+  glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glMatrixMode(GL_PROJECTION);
@@ -104,7 +90,7 @@ int shell_run() {
   const bool offscreen = platform::video_driver() == "offscreen";
   int frames = 0;
   platform::WindowHandlers handlers;
-  handlers.size = [&ctx](int w, int h) { picture_size(ctx, w, h); };
+  handlers.size = [&ctx](int w, int h) { picture_resize(ctx, w, h); };
   handlers.paint = [&] {
     platform::make_current(window);
     draw_loading_bar(ctx);

@@ -103,6 +103,20 @@ int64_t clock_ms();
 // the message. Never fails: without a display the box is skipped.
 void message_box(const std::string& text, const std::string& caption);
 
+// ---- Music ----
+
+// Opens the default audio device for music at 44100 Hz. False (and a reason) when there is none.
+bool audio_open(std::string* error);
+// Makes the music stream from a whole file in memory; the bytes must outlive the stream. Any
+// format the mixer decodes (MP3, Ogg, WAV) is accepted. False when the device is not open or the
+// bytes do not decode.
+bool music_load(const uint8_t* bytes, size_t size, std::string* error);
+// Starts the stream once, from its start; it plays in real time on its own.
+void music_play();
+bool music_playing();
+// Frees the stream and closes the device. Safe to call twice.
+void audio_close();
+
 // ---- Display ----
 
 struct DisplayMode {

@@ -144,6 +144,7 @@ bool init(std::string* error) {
 
 void shutdown() {
   gamma_restore();
+  audio_close();
   display_mode_restore();
   while (!g.windows.empty()) window_destroy(g.windows.back());
   if (g.video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);

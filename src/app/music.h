@@ -1,0 +1,18 @@
+// The music: the whole file read into memory at start-up, one stream made from it, started once
+// at the first frame of playback, released at shutdown. The playback clock never reads it.
+#pragma once
+
+#include <string>
+
+namespace zarvo::app {
+
+// Opens the audio device and makes the stream from the file at `path`. A missing device shows
+// "Inicjacja diwajsu", a missing file "Brak pilku muzycznego." (caption "Error"); either way the
+// demo goes on without music.
+void music_open(const std::string& path);
+// Starts the stream unless `music_off`; called once, at the first playback frame.
+void music_start(bool music_off);
+// Frees the stream, the device and the file's bytes.
+void music_release();
+
+}  // namespace zarvo::app

@@ -1,0 +1,67 @@
+// Music through SDL2_mixer: one stream made from a file held in memory, played once.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include "platform/platform.h"
+
+namespace zarvo::platform {
+
+namespace {
+
+bool g_audio_open = false;
+Mix_Music* g_music = nullptr;
+
+}  // namespace
+
+bool audio_open(std::string* error) {
+  if (g_audio_open) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (error != nullptr) *error = SDL_GetError();
+    return false;
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    if (error != nullptr) *error = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  g_audio_open = true;
+  return true;
+}
+
+bool music_load(const uint8_t* bytes, size_t size, std::string* error) {
+  if (!g_audio_open) {
+    if (error != nullptr) *error = "no audio device";
+    return false;
+  }
+  if (size > static_cast<size_t>(SDL_MAX_SINT32)) {
+    if (error != nullptr) *error = "music file too large";
+    return false;
+  }
+  if (g_music != nullptr) Mix_FreeMusic(g_music);
+  g_music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1);
+  if (g_music == nullptr && error != nullptr) *error = Mix_GetError();
+  return g_music != nullptr;
+}
+
+void music_play() {
+  if (g_music != nullptr) Mix_PlayMusic(g_music, 0);
+}
+
+bool music_playing() {
+  return g_music != nullptr && Mix_PlayingMusic() != 0;
+}
+
+void audio_close() {
+  if (g_music != nullptr) {
+    Mix_HaltMusic();
+    Mix_FreeMusic(g_music);
+    g_music = nullptr;
+  }
+  if (g_audio_open) {
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_audio_open = false;
+  }
+}
+
+}  // namespace zarvo::platform
