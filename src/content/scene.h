@@ -109,11 +109,41 @@ struct SceneCamera {
   std::shared_ptr<Envelope> lens_fstop_envelope;      // only when animated
 };
 
-// Per-scene render settings from the settings table, keyed by the scene file's path. The table's
-// other settings join these as the renderer is built.
+// One colour operation of the final colour-matrix pass: constants (source 0) or three envelopes
+// evaluated at the scene time (source 1).
+struct ColorOp {
+  uint8_t op = 0;      // 0 contrast, 1 offset, 2 hue rotation, 3 saturation, 4 per-channel gain
+  uint8_t source = 0;  // 0 constants, 1 envelopes
+  Envelope envelopes[3];
+  float values[3] = {};
+};
+
+// Per-scene render settings from the settings table, keyed by the scene file's path. Written once,
+// before the scene file is read; read by the renderer every frame.
 struct SceneRenderSettings {
-  int32_t fog_type = 0;      // "FogType"; nonzero turns fog on
-  float fog_color[4] = {};   // alpha 1
+  int32_t post_width = 0, post_height = 0;  // size of the post-processing textures
+  int32_t fog_type = 0;                     // "FogType"; nonzero turns fog on
+  float fog_color[4] = {};                  // alpha 1
+  float fog_height_threshold = 0;
+  float fog_height_offset = 0;
+  float fog_density = 0;
+  float caustics_scale = 0;
+  int32_t texture_cycle_ms = 0;  // period of animated texture sequences; 0 shows the first frame
+  GLuint color_program = 0;
+  std::vector<ColorOp> color_ops;  // in list order; empty skips the colour-matrix pass
+  uint8_t glow_mode = 0;           // 0 off, 1 glow, 2 glow that also darkens unlit parts
+  float glow_color[4] = {};
+  uint8_t glow_downsample = 0;  // divisor of the glow's working size
+  float dof_depth_scale = 0;
+  float dof_coc = 0;
+  uint8_t dof_from_camera = 0;  // 1: focus on the camera position; 0: on dof_point
+  float dof_point[4] = {};
+  uint8_t shadow_enabled = 0;
+  uint8_t shadow_mode = 0;  // 1 hard, 2 soft
+  float shadow_floor = 0;   // darkest shadow value
+  float shadow_softness = 0;
+  float shadow_depth_scale = 0;
+  Envelope shadow_x, shadow_y, shadow_z, shadow_size;  // centre and half-size of the shadow camera
 };
 
 struct Scene {
