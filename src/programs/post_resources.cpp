@@ -1,0 +1,228 @@
+// The post-processing textures and programs, made while scenes are prepared at load time.
+#include "programs/post_resources.h"
+
+#include <GL/glext.h>
+
+#include "programs/program_body.h"
+#include "programs/program_text.h"
+
+namespace zarvo::programs {
+
+namespace {
+
+void build(GLuint* name, GLenum target, const std::string& body) {
+  program_begin(name, target);
+  program_append(body.c_str());
+  program_finish(*name, target);
+}
+
+GLuint make_texture(int32_t width, int32_t height, GLint wrap, const GLfloat* border) {
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  if (border != nullptr) glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  return texture;
+}
+
+// ---- Colour matrix: each output channel is a matrix row dotted with (r, g, b, 1) ----
+
+std::string color_matrix_text(FragmentDialect dialect) {
+  ProgramBody p;
+  if (dialect == FragmentDialect::NV) {
+    p.add("DEFINE t={1,0,0,0};");
+    p.add("DECLARE m1;");
+    p.add("DECLARE m2;");
+    p.add("DECLARE m3;");
+    p.add("TEX R2,f[TEX0],TEX0,2D;\n");
+    p.add("MAD R2.w,R2.w,t.y,t.x;\n");
+    p.add("DP4 R0.x,R2,m1;DP4 R0.y,R2,m2;DP4 R0.z,R2,m3;\n");
+    p.add("MOV o[COLR],R0;\n");
+  } else {
+    p.add("TEMP texel,color;\n");
+    p.add("TEX texel,fragment.texcoord[0],texture[0],2D;\n");
+    p.add("SWZ texel,texel,r,g,b,1;\n");
+    p.add(
+        "DP4 color.r,texel,program.local[0];DP4 color.g,texel,program.local[1];"
+        "DP4 color.b,texel,program.local[2];\n");
+    p.add("MOV result.color,color;\n");
+  }
+  return p.take();
+}
+
+// ---- Depth-of-field blur: weighted mean of the centre and ten taps ----
+
+void dof_tap_group(ProgramBody& p, int first_offset, bool first_group) {
+  // Pairs (r2, r3) ... (r10, r11): the colour tap in the even register, its depth in the odd one.
+  for (int k = 0; k < 5; ++k) {
+    p.addf("MAD r%d, program.local[%d], r1.w, fragment.texcoord[0];\n", 3 + 2 * k,
+           first_offset + k);
+  }
+  for (int k = 0; k < 5; ++k) {
+    const int e = 2 + 2 * k, o = 3 + 2 * k;
+    p.addf("TEX r%d, r%d, texture[0], 2D;\n", e, o);
+    p.addf("TEX r%d, r%d, texture[1], 2D;\n", o, o);
+    p.addf("DP4 r%d.x,r%d,divider;\n", o, o);
+    p.addf("DP4 r%d.y,r%d,divider2;\n", o, o);
+  }
+  for (int k = 0; k < 5; ++k) {
+    const int e = 2 + 2 * k, o = 3 + 2 * k;
+    p.addf("SUB r%d.w, r%d.x, r1.x;\n", o, o);
+    // A tap nearer than the centre weighs COC; any other its own blur amount.
+    p.addf("CMP r%d.x, r%d.w, COC, r%d.y;\n", o, o, o);
+    p.addf("MAD r0,\t r%d,  r%d.x, r0;\n", e, o);
+    if (k == 0 && first_group) {
+      p.add("ADD r1.z, divider.x, r3.x;\n");  // the centre counts once
+    } else {
+      p.addf("ADD r1.z, r1.z, r%d.x;\n", o);
+    }
+  }
+}
+
+std::string dof_blur_text() {
+  ProgramBody p;
+  p.add("PARAM divider={1.0,0.00392156,0,0};\n");
+  p.add("PARAM d2={0,0,1.0,0.00392156};\n");
+  p.add("TEMP divider2;MUL divider2,d2,program.local[11];\n");
+  p.add("PARAM COC=program.local[10];\n");
+  p.add("TEMP r0, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11;\n");
+  p.add("TEX r0, fragment.texcoord[0], texture[0], 2D;\n");
+  p.add("TEX r1, fragment.texcoord[0], texture[1], 2D;\n");
+  p.add("DP4 r1.x,r1,divider;\n");
+  p.add("DP4 r1.y,r1,divider2;\n");
+  p.add("MUL r1.w, r1.y, COC;\n");
+  dof_tap_group(p, 0, true);
+  dof_tap_group(p, 5, false);
+  p.add("RCP r1.w, r1.z;\n");
+  p.add("MUL r0, r0, r1.w;\n");
+  p.add("MOV result.color,r0;\n");
+  return p.take();
+}
+
+// ---- Glow blur: twelve taps along one axis; only alpha has weight ----
+
+constexpr const char* kTapWeights[6] = {"0.17", "0.12", "0.08", "0.05", "0.02", "0.01"};
+constexpr const char* kTapOffsets[12] = {"0.1",  "0.2",  "0.3",  "0.4",  "0.5",  "0.6",
+                                         "-0.1", "-0.2", "-0.3", "-0.4", "-0.5", "-0.6"};
+
+void glow_constants(ProgramBody& p, FragmentDialect dialect, bool vertical) {
+  const char* keyword = dialect == FragmentDialect::NV ? "DEFINE" : "PARAM";
+  for (int t = 0; t < 12; ++t) {
+    if (vertical) {
+      p.addf("%s off%02d = { 0.0,  %s, 0, 0 };\n", keyword, t, kTapOffsets[t]);
+    } else {
+      p.addf("%s off%02d = { %s,  0.0, 0, 0 };\n", keyword, t, kTapOffsets[t]);
+    }
+  }
+  p.addf("%s gg  = {0, 0, 0, 0.22};\n", keyword);
+  for (int w = 0; w < 6; ++w) p.addf("%s g%02d = {0, 0, 0, %s};\n", keyword, w, kTapWeights[w]);
+  p.addf("%s size = %s;\n", keyword, vertical ? "0.04" : "0.01");
+}
+
+// NV: the sum builds up in R0 from the centre in `centre`; the last tap of the horizontal pass
+// goes straight to the output.
+void nv_glow_blur(ProgramBody& p, const char* centre, bool to_output) {
+  p.addf("MULR R0, %s, gg;\n", centre);
+  for (int t = 0; t < 12; ++t) {
+    p.addf("MADR R1, off%02d, size, f[TEX0];\n", t);
+    p.add("TEX R1, R1, TEX0, 2D;\n");
+    p.addf("MADR %s, R1, g%02d, R0;\n", t == 11 && to_output ? "o[COLR]" : "R0", t % 6);
+  }
+}
+
+void arb_glow_blur(ProgramBody& p, const char* centre) {
+  p.add("TEMP sum;\n");
+  p.add("TEMP s00,s01,s02,s03,s04,s05,s06,s07,s08,s09,s10,s11;\n");
+  p.add("TEMP t00,t01,t02,t03,t04,t05,t06,t07,t08,t09,t10,t11;\n");
+  p.addf("MUL sum,%s,gg;\n", centre);
+  for (int t = 0; t < 12; ++t) p.addf("MAD t%02d,off%02d,size,fragment.texcoord[0];\n", t, t);
+  for (int t = 0; t < 12; ++t) p.addf("TEX s%02d,t%02d,texture[0],2D;\n", t, t);
+  for (int t = 0; t < 12; ++t) p.addf("MAD sum,s%02d,g%02d,sum;\n", t, t % 6);
+}
+
+std::string glow_blur_h_text(FragmentDialect dialect) {
+  ProgramBody p;
+  glow_constants(p, dialect, false);
+  if (dialect == FragmentDialect::NV) {
+    p.add("TEX R2, f[TEX0], TEX0, 2D;\n");
+    nv_glow_blur(p, "R2", true);
+  } else {
+    p.add("TEMP texel;\n");
+    p.add("TEX texel, fragment.texcoord[0],texture[0],2D;\n");
+    arb_glow_blur(p, "texel");
+    p.add("MOV result.color,sum;\n");
+  }
+  return p.take();
+}
+
+// Output: texel x (1 - mult + blurred alpha x mult) + glow colour x blurred alpha.
+std::string glow_blur_v_text(FragmentDialect dialect) {
+  ProgramBody p;
+  glow_constants(p, dialect, true);
+  if (dialect == FragmentDialect::NV) {
+    p.add("DEFINE one = 1;\n");
+    p.add("TEX R25, f[TEX0], TEX0, 2D;\n");
+    nv_glow_blur(p, "R25", false);
+    p.add(
+        "DECLARE mult;\nDECLARE glow_color;\n\t\t\t\t\tMOVR R2,one;\n\t\t\t\t\tSUB R1,R2,mult;\n");
+    p.add("MADR R1,R0.w,mult,R1;\n");
+    p.add("MULR R0,glow_color,R0.w;\n");
+    p.add("MADR o[COLR],R25, R1, R0;\n");
+  } else {
+    p.add("TEMP texel;\n");
+    p.add("TEX texel, fragment.texcoord[0],texture[0],2D;\n");
+    arb_glow_blur(p, "texel");
+    p.add("TEMP mult;\n");
+    p.add("SUB mult,1,program.local[0];\n");
+    p.add("MAD mult,sum.a,program.local[0],mult;\n");
+    p.add("MUL sum,program.local[1], sum.a;\n");
+    p.add("MAD result.color,texel, mult, sum;\n");
+  }
+  return p.take();
+}
+
+}  // namespace
+
+int32_t post_size(int32_t reference) {
+  int32_t size = 512;
+  while (size < reference && size < (int32_t{1} << 30)) size *= 2;
+  return size;
+}
+
+void post_resources_build(PostResources& r, ScenePost& scene, const core::DemoContext& ctx,
+                          FragmentDialect dialect) {
+  const bool full_screen = ctx.fullscreen != 0;
+  scene.post_width = post_size(full_screen ? ctx.width : ctx.screen_width);
+  scene.post_height = post_size(full_screen ? ctx.height : ctx.screen_height);
+
+  const bool glow = scene.glow_mode != 0;
+  if (r.screen_texture == 0 && (scene.color_ops || glow || scene.depth_of_field)) {
+    r.screen_texture = make_texture(scene.post_width, scene.post_height, GL_CLAMP_TO_EDGE, nullptr);
+    r.screen_width = scene.post_width;
+    r.screen_height = scene.post_height;
+  }
+  if (scene.color_ops && scene.color_program == 0) {
+    build(&scene.color_program, fragment_target(dialect), color_matrix_text(dialect));
+  }
+  if (r.depth_texture == 0) {
+    static const GLfloat kWhite[4] = {1, 1, 1, 1};
+    r.depth_texture =
+        make_texture(kDepthTextureSize, kDepthTextureSize, GL_CLAMP_TO_BORDER_ARB, kWhite);
+  }
+  if (r.dof_blur_program == 0) {
+    build(&r.dof_blur_program, GL_FRAGMENT_PROGRAM_ARB, dof_blur_text());
+  }
+  if (glow && r.glow_blur_h_program == 0) {
+    build(&r.glow_blur_h_program, fragment_target(dialect), glow_blur_h_text(dialect));
+    build(&r.glow_blur_v_program, fragment_target(dialect), glow_blur_v_text(dialect));
+  }
+}
+
+}  // namespace zarvo::programs

@@ -1,0 +1,49 @@
+// The post-processing resources: the screen-sized copy of the frame, the depth texture and the
+// programs of the glow, depth-of-field and colour-matrix passes. Built while each scene is
+// prepared at load time, each at most once per run (the colour-matrix program once per scene).
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstdint>
+
+#include "core/demo_context.h"
+#include "programs/material_fragment_program.h"
+
+namespace zarvo::programs {
+
+// Shared by every scene; the engine record holds one instance. Names are 0 until built.
+struct PostResources {
+  GLuint screen_texture = 0;  // RGBA8, post_width x post_height of the first scene needing it
+  int32_t screen_width = 0;   // its size
+  int32_t screen_height = 0;
+  GLuint depth_texture = 0;        // RGBA8 512 x 512, clamp to a white border
+  GLuint dof_blur_program = 0;     // ARB fragment
+  GLuint glow_blur_h_program = 0;  // fragment, in the run's dialect
+  GLuint glow_blur_v_program = 0;
+};
+
+constexpr int32_t kDepthTextureSize = 512;
+
+// One scene's part: what it needs (read) and its own post-processing fields (written). Each
+// field is the scene render setting of the same name.
+struct ScenePost {
+  bool color_ops = false;       // `color_ops` is not empty
+  uint8_t glow_mode = 0;        // `glow_mode`
+  bool depth_of_field = false;  // some SceneCamera of the scene has `depth_of_field`
+  int32_t post_width = 0;       // written
+  int32_t post_height = 0;      // written
+  GLuint color_program = 0;     // written when the scene has colour operations
+};
+
+// 512, doubled until it reaches `reference` (capped at 2^30).
+int32_t post_size(int32_t reference);
+
+// Sizes the scene's post textures from the render size (full screen) or the screen size
+// (windowed) of `ctx`, then creates what the scene needs and does not exist yet, in order:
+// screen texture (colour operations, glow or depth of field) and the colour-matrix program
+// (colour operations), depth texture, depth-of-field blur, the two glow blurs (glow on).
+void post_resources_build(PostResources& resources, ScenePost& scene, const core::DemoContext& ctx,
+                          FragmentDialect dialect);
+
+}  // namespace zarvo::programs
