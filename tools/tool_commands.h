@@ -10,4 +10,9 @@ struct Subcommand {
   int (*run)(int argc, char** argv);
 };
 
+// tool_archive.cpp: make, list and unpack data archives.
+int run_pack(int argc, char** argv);
+int run_list(int argc, char** argv);
+int run_unpack(int argc, char** argv);
+
 }  // namespace zarvo::tools

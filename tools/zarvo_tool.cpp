@@ -12,6 +12,9 @@ namespace {
 // One row per subcommand, in the order --help lists them.
 const Subcommand kSubcommands[] = {
     {"help", "show this help", nullptr},
+    {"pack", "pack a folder into a data archive: pack DIR OUT [--compress]", run_pack},
+    {"list", "list the entries of a data archive: list ARCHIVE", run_list},
+    {"unpack", "write the entries of a data archive as files: unpack ARCHIVE DIR", run_unpack},
 };
 
 void usage(std::FILE* out) {

@@ -3,11 +3,66 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
+#include "content/scene.h"
 #include "core/capabilities.h"
 
 namespace zarvo::core {
+
+struct DemoContext;
+
+// One stretch of the timeline: from global time `time` on (exclusive) up to the next entry's time
+// (inclusive), `scene` is shown through `camera` at scene time t - `time` + `scene_time`. The list
+// is kept in increasing `time` order between two sentinels at 0 and `duration`.
+struct TimelineEntry {
+  TimelineEntry* next = nullptr;    // none for the last sentinel
+  TimelineEntry* prev = nullptr;    // none for the first sentinel
+  int32_t time = 0;                 // ms, global
+  int32_t scene_time = 0;           // ms, scene time shown at `time`
+  content::Scene* scene = nullptr;  // none: nothing is shown
+  content::SceneCamera* camera = nullptr;
+};
+
+// A release point: at global time `time` the frame driver deletes the listed textures and objects,
+// which no later timeline entry shows. Kept in increasing `time` order.
+struct ReleaseEntry {
+  ReleaseEntry* next = nullptr;
+  ReleaseEntry* prev = nullptr;
+  std::vector<int32_t> textures;  // object-texture-table indices; room for the table's count
+  std::vector<int32_t> objects;   // loaded-object-table indices; room for the table's count
+  int32_t texture_count = 0;      // entries used in `textures`
+  int32_t object_count = 0;       // entries used in `objects`
+  int32_t time = 0;               // ms, global
+  int32_t done = 0;               // 1 once carried out; stays 1 across loops
+};
+
+// What the data modules call in modules built above them. Installed by the application before
+// window creation (tests install their own); each one left unset does nothing (reads 0).
+struct DemoHooks {
+  // Pass 2's load of one "load scene" command: the per-scene settings, the scene file with its
+  // objects, the parent links and the scene's post-processing resources.
+  std::function<void(DemoContext& ctx, content::Scene& scene, const char* path)> load_scene;
+  // Draws `ctx.current_scene` through `ctx.current_camera` at the scene time in ms.
+  std::function<void(DemoContext& ctx, int32_t scene_time)> render_scene_frame;
+  // Advances the loading bar and repaints it at once (re-entering the frame driver while warming
+  // up).
+  std::function<void(int32_t steps)> loading_tick;
+  // The process clock in ms, the one the paint handler takes global times from.
+  std::function<int32_t()> clock_ms;
+  // Sizes of the object texture table and the loaded-object table.
+  std::function<int32_t()> texture_table_count;
+  std::function<int32_t()> object_table_count;
+  // The texture-table indices of a surface's layers (the first `layer_count` `layer_textures`).
+  std::function<std::span<const int32_t>(const content::SurfaceMesh& mesh)> surface_layer_textures;
+  // Delete the first texture name of texture-table entry `index`, and the vertex and index buffers
+  // of every surface mesh of loaded object `index`; each sets the deleted names to 0.
+  std::function<void(int32_t index)> release_texture;
+  std::function<void(int32_t index)> release_object_buffers;
+};
 
 struct DemoContext {
   // ---- Window and picture; written by the application shell ----
@@ -36,6 +91,36 @@ struct DemoContext {
   int32_t progress_total = 247;
   int32_t warmup = 0;   // 1 from the end of loading until the warm-up pass has finished
   int32_t loading = 0;  // 1 while window creation loads content
+
+  // ---- Demo script: settings written by pass 1, scenes, timeline and release schedule by pass 2;
+  // never changed after loading except `done` of release points ----
+  int32_t scene_count = 0;                  // scene records allocated (= max_scenes after pass 1)
+  int32_t max_scenes = 8;                   // "maxscenes"
+  TimelineEntry* timeline_first = nullptr;  // sentinel at 0
+  TimelineEntry* timeline_last = nullptr;   // sentinel at `duration`
+  int32_t duration = 60000;                 // ms; nothing is shown after it
+  int32_t start_time = 0;                   // ms; global time at which playback begins
+  int32_t end_time = 60000;                 // ms; playback ends (or loops) after it
+  int32_t loop = 0;  // 1 = restart at the end; the setup dialog sets it again
+  ReleaseEntry* release_first = nullptr;
+  ReleaseEntry* release_last = nullptr;
+  std::vector<content::Scene> scenes;  // scene_count records; an empty name marks a free one
+  // Owners of the list nodes above; the lists link them in time order.
+  std::vector<std::unique_ptr<TimelineEntry>> timeline_nodes;
+  std::vector<std::unique_ptr<ReleaseEntry>> release_nodes;
+  // 1 asks the application to end the run at its next chance: after pass 1 for an invalid time
+  // range, and from the frame driver at the end of the demo without looping.
+  int32_t quit_requested = 0;
+
+  // ---- Frame driver; written per frame ----
+  content::Scene* current_scene = nullptr;  // while loading: the scene loaded last
+  content::SceneCamera* current_camera = nullptr;
+  int32_t global_time = 0;   // ms, global time of the frame being drawn; clip overlays read it
+  int32_t warmup_scene = 0;  // scene record being warmed up
+  int32_t warmup_frame = 0;  // frames already rendered for it, 0 to 2
+  content::Scene* last_scene = nullptr;  // the scene whose effects were last restarted
+
+  DemoHooks hooks;
 };
 
 }  // namespace zarvo::core

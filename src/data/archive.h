@@ -17,7 +17,7 @@ struct ArchiveEntry {
   uint32_t start = 0;  // offset of the first byte in the archive body
   uint32_t size = 0;   // bytes
   uint32_t pos = 0;    // read position, from start to start + size; shared by every open
-  char name[kEntryNameSize] = {};  // path with "/" separators
+  char name[kEntryNameSize] = {};    // path with "/" separators
   std::FILE* scan_stream = nullptr;  // made by the first scan, kept until archive_close
 };
 
@@ -48,12 +48,14 @@ int vfile_scan(VirtualFile file, const char* format, void* destination);
 // Reads one white-space-separated word into `word` (at most `capacity` - 1 characters). Returns
 // false at the end of the file. Throws core::DemoError naming the file for a longer word.
 bool vfile_scan_word(VirtualFile file, char* word, size_t capacity);
-// A new stdio stream over the entry's bytes, positioned at the file's position; the caller closes it.
+// A new stdio stream over the entry's bytes, positioned at the file's position; the caller closes
+// it.
 std::FILE* vfile_stdio(VirtualFile file);
 // The entry's whole content, valid until archive_close.
 std::span<const uint8_t> vfile_contents(VirtualFile file);
 
-// Frees the body and the entries and closes every stream the archive made.
+// Frees the body and the entries and closes every scan stream. Streams from vfile_stdio belong to
+// their callers and stay readable (they hold their own copy).
 void archive_close();
 // Number of entries loaded (0 after archive_close), and entry i in directory order.
 int archive_entry_count();
