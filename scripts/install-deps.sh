@@ -14,8 +14,9 @@ packages=(
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   # dialogs
   libimgui-dev
-  # tests and benchmarks
-  googletest libgtest-dev libbenchmark-dev
+  # tests and benchmarks; clang builds the fuzz targets; assimp and PIL are the independent
+  # readers the object and image tests compare with
+  googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev assimp-utils python3-pil
   # capture, the sample demo's music, headless window tests
   ffmpeg lame xvfb
 )

@@ -15,5 +15,17 @@ std::string inspect_object_json(const std::string& path, const std::vector<uint8
 std::string inspect_scene_json(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string inspect_envelope_json(const std::string& path, const std::vector<uint8_t>& bytes,
                                   const std::vector<float>& times_seconds);
+// The image's kind, width, height and bits, and the order of its decoded rows ("bottom-up",
+// "top-down", or for TGA "stored" and "stored-reversed") and channels ("single", "bgr", "bgra",
+// "rgb", "rgba").
+// `pixels`, when given, receives the decoded buffer exactly as the decoder delivers it. A
+// decoder failure throws core::DemoError with the quoted message.
+std::string inspect_image_json(const std::string& path, const std::vector<uint8_t>& bytes,
+                               std::vector<uint8_t>* pixels);
+// Writes a decoded buffer to `file` byte for byte; throws core::DemoError naming it on failure.
+void inspect_write_dump(const std::string& file, const std::vector<uint8_t>& pixels);
+// Whether `path` names an image by its extension (".bmp", ".tga", ".png", ".jpg", ".jpeg", any
+// case).
+bool inspect_is_image_path(const std::string& path);
 
 }  // namespace zarvo::tools

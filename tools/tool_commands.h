@@ -15,4 +15,7 @@ int run_pack(int argc, char** argv);
 int run_list(int argc, char** argv);
 int run_unpack(int argc, char** argv);
 
+// tool_inspect.cpp: what the readers make of objects, scenes, envelopes and images, as JSON lines.
+int run_inspect(int argc, char** argv);
+
 }  // namespace zarvo::tools

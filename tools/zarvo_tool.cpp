@@ -15,6 +15,8 @@ const Subcommand kSubcommands[] = {
     {"pack", "pack a folder into a data archive: pack DIR OUT [--compress]", run_pack},
     {"list", "list the entries of a data archive: list ARCHIVE", run_list},
     {"unpack", "write the entries of a data archive as files: unpack ARCHIVE DIR", run_unpack},
+    {"inspect", "what the readers make of files, as JSON: inspect FILE... [--at T,...]",
+     run_inspect},
 };
 
 void usage(std::FILE* out) {

@@ -1,7 +1,18 @@
 // The zarvo player.
-#include "app/fatal.h"
-#include "app/shell.h"
+#include <cstdio>
 
-int main() {
-  return zarvo::app::run_guarded([] { return zarvo::app::shell_run(); });
+#include "app/options.h"
+#include "app/player.h"
+
+int main(int argc, char** argv) {
+  const zarvo::app::ParsedOptions options = zarvo::app::parse_options(argc, argv);
+  if (options.help) {
+    std::fputs(zarvo::app::options_usage(), stdout);
+    return 0;
+  }
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "zarvo: %s\n%s", options.error.c_str(), zarvo::app::options_usage());
+    return 2;
+  }
+  return zarvo::app::player_run(options.player);
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "data/archive.h"
+
 namespace zarvo::content {
 
 // Span shapes: the `shape` of the key that ends a span.
@@ -45,5 +47,18 @@ struct Envelope {
   int32_t pre_behavior = BEHAVIOR_RESET;
   int32_t post_behavior = BEHAVIOR_RESET;
 };
+
+// The value of `envelope` at `time` seconds. Pure: no state, no allocation; any order of times
+// gives the same results.
+float envelope_evaluate(const Envelope& envelope, float time);
+
+// Reads `count` consecutive "Envelope" blocks from `vf`, starting at its position, into
+// first[0 .. count-1]; leaves the position just after the last block's closing "}". Words before
+// each "Envelope" are skipped. Throws core::DemoError naming the file when the file ends before a
+// block is complete or a key count does not fit the file.
+void envelope_read(Envelope* first, int count, data::VirtualFile vf);
+
+// Reads the one block of the ".env" file at archive path `path`, then rewinds the file.
+void envelope_load_file(Envelope& envelope, const char* path);
 
 }  // namespace zarvo::content

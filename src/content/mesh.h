@@ -15,6 +15,18 @@ namespace zarvo::content {
 
 constexpr int kMaxLoadedObjects = 256;
 
+// The depth-encoding programs of the depth-of-field and shadow passes, 0 until built. The engine
+// record holds one instance; mesh building copies the skinned or rigid vertex variant, by the
+// object's weight maps, into every surface mesh.
+struct MeshPrograms {
+  GLuint dof_depth_vp_skinned = 0;  // ARB vertex: distance from program.env[2] x program.env[4]
+  GLuint dof_depth_vp = 0;
+  GLuint dof_depth_fp = 0;             // ARB fragment: distance and |distance - focus|, two digits
+  GLuint shadow_depth_vp_skinned = 0;  // ARB vertex: (plane height - height) x program.env[4]
+  GLuint shadow_depth_vp = 0;
+  GLuint shadow_depth_fp = 0;  // ARB fragment: four base-255 digits of the depth
+};
+
 struct SurfaceMesh {
   uint32_t renderer_data[32] = {};  // per-mesh words kept by the renderer and effects
   GLuint vertex_buffer = 0;
@@ -36,7 +48,7 @@ struct SurfaceMesh {
   float diffuse = 0;
   float glow = 0;
   float specularity = 0;
-  int32_t shininess = 0;  // specular exponent
+  int32_t shininess = 0;   // specular exponent
   uint8_t bump_layer = 0;  // 1 + index of the bump layer, 0 when none
   uint8_t line = 0;
 };
@@ -44,7 +56,7 @@ struct SurfaceMesh {
 struct LoadedObject {
   std::string name;  // object file path, as named by the scene
   std::vector<std::string> weight_map_names;
-  uint8_t weight_map_count = 0;  // nonzero makes the object skinned
+  uint8_t weight_map_count = 0;                        // nonzero makes the object skinned
   std::vector<std::unique_ptr<SurfaceMesh>> surfaces;  // in file order; stable addresses
   int32_t surface_count = 0;
   uint8_t transparent = 0;  // some layer blends

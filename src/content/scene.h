@@ -47,22 +47,22 @@ struct SurfaceBinding {
 };
 
 struct SceneBone {
-  uint32_t parent_ref = 0;  // "ParentItem" as read; resolved into `parent`
-  void* parent = nullptr;   // SceneItem or SceneBone after scene_resolve_parents
-  uint8_t parent_kind = PARENT_NONE;  // none, item or bone
-  float animated_matrix[16] = {};     // per frame
+  uint32_t parent_ref = 0;             // "ParentItem" as read; resolved into `parent`
+  void* parent = nullptr;              // SceneItem or SceneBone after scene_resolve_parents
+  uint8_t parent_kind = PARENT_NONE;   // none, item or bone
+  float animated_matrix[16] = {};      // per frame
   float inverse_rest_matrix[16] = {};  // per frame
   float rest_position[3] = {};
   float rest_direction[3] = {};  // heading, pitch, bank of the rest pose, degrees
   float rest_length = 0;
-  int32_t weight_map = 0;  // index among the object's weight-map names
-  Envelope motion[9];      // position x, y, z; heading, pitch, bank (radians); scale x, y, z
+  int32_t weight_map = -1;  // index among the object's weight-map names; -1: none matched
+  Envelope motion[9];       // position x, y, z; heading, pitch, bank (radians); scale x, y, z
 };
 
 struct SceneItem {
   uint32_t parent_ref = 0;
-  void* parent = nullptr;  // SceneItem, SceneLight, SceneCamera or SceneBone after resolving
-  int32_t object_index = 0;  // in the loaded-object table; mesh objects only
+  void* parent = nullptr;     // SceneItem, SceneLight, SceneCamera or SceneBone after resolving
+  int32_t object_index = -1;  // in the loaded-object table; -1 for nulls and items with no object
   uint8_t parent_kind = PARENT_NONE;
   float world_matrix[16] = {};  // per frame
   Envelope motion[9];
@@ -159,6 +159,7 @@ struct Scene {
   core::DemoContext* settings = nullptr;  // the engine record, set when the engine state is set up
   SceneRenderSettings render;
   std::vector<SceneItem> items;  // exactly item_count after loading
+  int32_t global_time = 0;       // ms: global time of the frame that last showed the scene
 };
 
 }  // namespace zarvo::content

@@ -8,8 +8,15 @@
 #include <span>
 #include <vector>
 
+#include "content/mesh.h"
 #include "content/scene.h"
+#include "content/texture.h"
 #include "core/capabilities.h"
+
+namespace zarvo::programs {
+struct ProgramCaches;
+struct PostResources;
+}  // namespace zarvo::programs
 
 namespace zarvo::core {
 
@@ -112,12 +119,20 @@ struct DemoContext {
   // range, and from the frame driver at the end of the demo without looping.
   int32_t quit_requested = 0;
 
+  // ---- Loaded content and the GL resources shared by all scenes; made while loading, kept for
+  // the run (the release schedule deletes some names) ----
+  content::TextureTable textures;             // the object texture table
+  content::TextureSettings texture_settings;  // texture format and anisotropy, setup dialog
+  content::ObjectTable objects;               // the loaded-object table
+  content::MeshPrograms depth_programs;       // depth-of-field and shadow depth programs
+  std::shared_ptr<programs::ProgramCaches> program_caches;  // material programs, shared by setup
+  std::shared_ptr<programs::PostResources> post;            // post-processing textures, programs
+
   // ---- Frame driver; written per frame ----
   content::Scene* current_scene = nullptr;  // while loading: the scene loaded last
   content::SceneCamera* current_camera = nullptr;
-  int32_t global_time = 0;   // ms, global time of the frame being drawn; clip overlays read it
-  int32_t warmup_scene = 0;  // scene record being warmed up
-  int32_t warmup_frame = 0;  // frames already rendered for it, 0 to 2
+  int32_t warmup_scene = 0;              // scene record being warmed up
+  int32_t warmup_frame = 0;              // frames already rendered for it, 0 to 2
   content::Scene* last_scene = nullptr;  // the scene whose effects were last restarted
 
   DemoHooks hooks;

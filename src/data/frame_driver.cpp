@@ -90,7 +90,7 @@ int frame_drive(int32_t t, core::DemoContext& ctx) {
   content::Scene* scene = entry != nullptr ? entry->scene : nullptr;
   ctx.current_scene = scene;
   ctx.current_camera = entry != nullptr ? entry->camera : nullptr;
-  ctx.global_time = t;
+  if (scene != nullptr) scene->global_time = t;
   if (scene != nullptr && scene != ctx.last_scene) {
     restart_effects(*scene);
     ctx.last_scene = scene;

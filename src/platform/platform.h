@@ -43,11 +43,14 @@ struct WindowDesc {
 
 enum class Key { Escape, F1, Other };
 
+struct Window;  // opaque
+
 // The handlers of the window; any may be empty. `create` runs inside window_create, after the
-// context exists and is current, so loading can run before window_create returns. `paint` draws
+// context exists and is current, so loading can run before window_create returns; it gets the
+// window, which window_create has not returned yet. `paint` draws
 // one frame. `close` is the user closing the window; `destroy` runs when the window goes away.
 struct WindowHandlers {
-  std::function<void()> create;
+  std::function<void(Window* window)> create;
   std::function<void(int client_width, int client_height)> size;
   std::function<void()> paint;
   std::function<void(Key)> key_down;
@@ -55,7 +58,6 @@ struct WindowHandlers {
   std::function<void()> destroy;
 };
 
-struct Window;  // opaque
 
 // Creates a window with an OpenGL compatibility-profile context made current on it. When a
 // context with the requested samples cannot be made, retries without multisampling. Returns null

@@ -174,7 +174,7 @@ Window* window_create(const WindowDesc& desc, const ContextAttributes& attribute
   }
   SDL_GL_MakeCurrent(w->sdl, w->context);
   g.windows.push_back(w);
-  if (w->handlers.create) w->handlers.create();
+  if (w->handlers.create) w->handlers.create(w);
   return w;
 }
 

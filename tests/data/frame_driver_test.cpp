@@ -123,7 +123,7 @@ TEST_F(FrameDriverTest, PlaybackShowsTheEntryInForce) {
       EXPECT_EQ(ctx_.current_scene, nullptr);
     } else {
       EXPECT_EQ(renders_, (std::vector<Render>{{c.scene, c.scene_time}}));
-      EXPECT_EQ(ctx_.global_time, c.t);
+      EXPECT_EQ(ctx_.current_scene->global_time, c.t);
     }
     EXPECT_EQ(ctx_.quit_requested, 0);
   }

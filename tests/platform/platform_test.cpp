@@ -28,8 +28,9 @@ TEST_F(PlatformTest, WindowRunsItsHandlersClearsAndSwaps) {
   unsigned char pixel[4] = {};
   Window* window = nullptr;
   WindowHandlers handlers;
-  handlers.create = [&] {
+  handlers.create = [&](Window* w) {
     ++created;
+    window = w;
     // The context is current while the creation handler runs, as loading needs.
     EXPECT_NE(glGetString(GL_VERSION), nullptr);
   };

@@ -1,0 +1,26 @@
+// The player's command line. With no arguments the player behaves as it always has: it reads
+// demo.dat and demo.mp3 from the current folder and asks for its settings in the setup dialog.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/player.h"
+
+namespace zarvo::app {
+
+struct ParsedOptions {
+  PlayerOptions player;
+  bool help = false;
+  std::string error;  // empty when the command line is good
+};
+
+ParsedOptions parse_options(int argc, const char* const* argv);
+
+// A time in the demo scripts' form, minutes:seconds:milliseconds, into milliseconds.
+bool parse_time(const char* text, int32_t* ms);
+
+// The text of --help.
+const char* options_usage();
+
+}  // namespace zarvo::app

@@ -1,0 +1,399 @@
+#include "app/player.h"
+
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/capture.h"
+#include "app/extension_loader.h"
+#include "app/fatal.h"
+#include "app/frame_rate.h"
+#include "app/gamma.h"
+#include "app/loading.h"
+#include "app/music.h"
+#include "app/picture.h"
+#include "app/setup_dialog.h"
+#include "content/image_writer.h"
+#include "content/mesh_builder.h"
+#include "content/scene_loader.h"
+#include "core/demo_context.h"
+#include "core/error.h"
+#include "core/gl_ext.h"
+#include "data/archive.h"
+#include "data/demo_script.h"
+#include "data/frame_driver.h"
+#include "data/timeline.h"
+#include "effects/scene_settings.h"
+#include "platform/platform.h"
+#include "programs/depth_programs.h"
+#include "programs/post_resources.h"
+#include "programs/program_cache.h"
+#include "programs/surface_programs.h"
+#include "render/object_pass.h"
+#include "render/scene_frame.h"
+
+namespace zarvo::app {
+
+namespace {
+
+// Escape or a closed window while loading: the load is abandoned on the way out.
+struct RunCancelled {};
+
+struct Player {
+  core::DemoContext ctx;
+  content::SceneHooks scene_hooks;  // what scene loading builds objects and programs with
+  std::unique_ptr<content::MeshBuildContext> mesh;
+  platform::Window* window = nullptr;
+  GammaState gamma;
+  SetupChoices choices;
+  FrameRateCounter frame_rate;
+  bool shut_down = false;
+  PlayerOptions options;
+  // The process clock, or in capture the frame counter's time.
+  std::function<int64_t()> clock = [] { return platform::clock_ms(); };
+  int64_t captured = 0;  // playback frames captured
+  VideoEncoder video;
+  std::string capture_error;  // set when a capture fails; the run ends with it
+};
+
+void start_video() {
+  std::string error;
+  if (!platform::init(&error)) throw core::DemoError("", "no video driver: " + error);
+  // SDL falls back to the offscreen driver by itself when no display answers: say so, since
+  // nothing will appear on screen.
+  if (platform::video_driver() == "offscreen" && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    std::fprintf(stderr, "zarvo: no display, running offscreen\n");
+  }
+}
+
+// Builds the capability table on a throw-away hidden window; also reads the display's gamma.
+void probe(Player& p) {
+  platform::WindowDesc desc;
+  desc.title = "TempWindow";
+  desc.width = 1;
+  desc.height = 1;
+  desc.hidden = true;
+  platform::ContextAttributes attributes;
+  attributes.depth_bits = 16;
+  std::string error;
+  platform::Window* window = platform::window_create(desc, attributes, {}, &error);
+  if (window == nullptr) throw core::DemoError("", "no OpenGL context: " + error);
+  const std::optional<platform::GammaRamp> saved = platform::gamma_get(window);
+  gamma_state_init(p.gamma, saved ? gamma_estimate(*saved) : 1.0f);
+  extensions_probe(p.ctx, platform_extension_source(), window);
+  platform::window_destroy(window);
+}
+
+// The orderly way out: gamma, music, display mode, then the end of the event loop.
+void shutdown(Player& p) {
+  if (p.shut_down) return;
+  p.shut_down = true;
+  platform::gamma_restore();
+  music_release();
+  if (p.ctx.fullscreen) {
+    platform::display_mode_restore();
+    platform::cursor_show(true);
+  }
+  platform::request_quit(0);
+}
+
+void gl_state_init(Player& p) {
+  core::DemoContext& ctx = p.ctx;
+  ctx.textures.count = 0;
+  ctx.objects.objects.clear();
+  ctx.program_caches = std::make_shared<programs::ProgramCaches>();
+  ctx.post = std::make_shared<programs::PostResources>();
+  for (content::Scene& scene : ctx.scenes) {
+    scene.settings = &ctx;
+    for (content::SceneCamera& camera : scene.cameras) camera = content::SceneCamera{};
+    scene.name[0] = '\0';
+  }
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_DITHER);
+  glFrontFace(GL_CW);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_COLOR_MATERIAL);
+  glShadeModel(GL_SMOOTH);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glHint(GL_TEXTURE_COMPRESSION_HINT_ARB, GL_NICEST);
+  glHint(GL_GENERATE_MIPMAP_HINT_SGIS, GL_NICEST);
+  programs::depth_programs_build(ctx.depth_programs);
+
+  p.mesh.reset(new content::MeshBuildContext{ctx.objects, ctx.textures, ctx.texture_settings,
+                                             ctx.depth_programs, ctx.texture_units});
+  content::object_hooks_install(p.scene_hooks, *p.mesh);
+  p.scene_hooks.material_vertex_program = [&ctx](content::Scene& scene, int32_t item,
+                                                 int32_t surface) {
+    programs::surface_vertex_program(ctx, scene, item, surface);
+  };
+  p.scene_hooks.material_fragment_program = [&ctx](content::Scene& scene, int32_t item,
+                                                   int32_t surface) {
+    programs::surface_fragment_program(ctx, scene, item, surface);
+  };
+  data::timeline_init(ctx);
+}
+
+// Window creation: everything is loaded here, behind the loading bar.
+void load(Player& p) {
+  core::DemoContext& ctx = p.ctx;
+  ctx.clock_start = -1;
+  ctx.progress = 0;
+  ctx.progress_total = kLoadingSteps;
+  ctx.warmup = 0;
+  ctx.loading = 1;
+  platform::window_raise(p.window);
+  platform::window_set_geometry(p.window, (ctx.screen_width - ctx.width) / 2,
+                                (ctx.screen_height - ctx.height) / 2, ctx.width, ctx.height + 1);
+  platform::window_show(p.window);
+  platform::repaint(p.window);
+  platform::make_current(p.window);
+  gamma_ramp_build(p.gamma.gamma, p.gamma.ramp);
+  platform::gamma_set(p.window, p.gamma.ramp);
+  gl_state_init(p);
+  data::script_load_scenes(data::kDemoScriptPath, ctx);
+  ctx.loading = 0;
+  ctx.warmup = 1;
+}
+
+bool capturing(const Player& p) {
+  return !p.options.still_path.empty() || !p.options.video_path.empty();
+}
+
+void finish_capture(Player& p) {
+  if (!p.video.is_open()) return;
+  std::string error;
+  if (!p.video.close(&error)) p.capture_error = p.options.video_path + ": " + error;
+  if (isatty(STDERR_FILENO)) std::fputc('\n', stderr);
+}
+
+// Keeps the frame just drawn (before the swap) and moves the capture clock on by one frame.
+void capture(Player& p, int32_t t) {
+  if (!capturing(p)) return;
+  const core::DemoContext& ctx = p.ctx;
+  const std::vector<uint8_t> rgba = read_frame(ctx.client_width, ctx.client_height);
+  if (!p.options.still_path.empty()) {
+    // The picture's alpha is the renderer's scratch value, not coverage: keep the colours only.
+    std::vector<uint8_t> rgb;
+    rgb.reserve(rgba.size() / 4 * 3);
+    for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), &rgba[i], &rgba[i + 3]);
+    std::string error;
+    if (!content::png_write_file(p.options.still_path, rgb.data(), ctx.client_width,
+                                 ctx.client_height, 3, &error)) {
+      p.capture_error = p.options.still_path + ": " + error;
+    }
+    shutdown(p);
+    return;
+  }
+  if (!p.video.is_open()) {
+    std::string error;
+    const std::string music = access("demo.mp3", R_OK) == 0 ? "demo.mp3" : "";
+    if (!p.video.open(p.options.video_path, ctx.client_width, ctx.client_height, p.options.fps,
+                      music, &error)) {
+      p.capture_error = p.options.video_path + ": " + error;
+      shutdown(p);
+      return;
+    }
+  }
+  if (!p.video.write(rgba)) {
+    finish_capture(p);
+    if (p.capture_error.empty()) p.capture_error = p.options.video_path + ": ffmpeg stopped";
+    shutdown(p);
+    return;
+  }
+  ++p.captured;
+  if (isatty(STDERR_FILENO) && p.captured % 10 == 0) {
+    std::fprintf(stderr, "\rzarvo: captured %.1f s of %.1f s", t / 1000.0,
+                 std::min(ctx.end_time, ctx.duration) / 1000.0);
+  }
+}
+
+void paint(Player& p) {
+  core::DemoContext& ctx = p.ctx;
+  if (ctx.loading || ctx.warmup) {
+    platform::make_current(p.window);
+    draw_loading_bar(ctx);
+    platform::swap_buffers(p.window);
+    if (!ctx.warmup) return;
+  }
+  int32_t t = static_cast<int32_t>(p.clock()) + ctx.start_time - ctx.clock_start;
+  if (!ctx.warmup && !ctx.loading && ctx.clock_start == -1) {
+    music_start(ctx.music_off != 0);
+    ctx.clock_start = static_cast<int32_t>(p.clock());
+    t = ctx.start_time;
+    data::archive_close();
+  }
+  platform::make_current(p.window);
+  const Rect viewport = picture_viewport(ctx);
+  glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+  if (data::frame_drive(t, ctx) == 0) return;
+  if (ctx.quit_requested) {
+    finish_capture(p);
+    shutdown(p);
+    return;
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_LIGHTING);
+  draw_black_bars(ctx);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glFlush();
+  if (!ctx.fullscreen) {
+    if (std::optional<std::string> title = p.frame_rate.frame(platform::clock_ms())) {
+      platform::window_set_title(p.window, *title);
+    }
+  }
+  capture(p, t);
+  platform::swap_buffers(p.window);
+}
+
+void install_hooks(Player& p) {
+  core::DemoContext& ctx = p.ctx;
+  ctx.hooks.loading_tick = [&p](int32_t steps) {
+    if (platform::quit_requested()) throw RunCancelled{};
+    loading_tick(p.ctx, steps, [&p] { platform::repaint(p.window); });
+  };
+  ctx.hooks.clock_ms = [&p] { return static_cast<int32_t>(p.clock()); };
+  ctx.hooks.load_scene = [&p](core::DemoContext& ctx, content::Scene& scene, const char* path) {
+    effects::scene_settings_apply(scene.render, path);
+    content::scene_load(scene, path, p.scene_hooks);
+    content::scene_resolve_parents(scene);
+    programs::scene_post_resources_build(ctx, scene);
+  };
+  ctx.hooks.texture_table_count = [&ctx] { return ctx.textures.count; };
+  ctx.hooks.object_table_count = [&ctx] {
+    return static_cast<int32_t>(ctx.objects.objects.size());
+  };
+  ctx.hooks.surface_layer_textures = [](const content::SurfaceMesh& mesh) {
+    return std::span<const int32_t>(mesh.layer_textures, static_cast<size_t>(mesh.layer_count));
+  };
+  ctx.hooks.release_texture = [&ctx](int32_t index) {
+    content::TextureEntry& entry = ctx.textures.entries[index];
+    if (!entry.textures.empty() && entry.textures[0] != 0) {
+      glDeleteTextures(1, &entry.textures[0]);
+      entry.textures[0] = 0;
+    }
+  };
+  ctx.hooks.release_object_buffers = [&ctx](int32_t index) {
+    for (auto& mesh : ctx.objects.objects[static_cast<size_t>(index)]->surfaces) {
+      if (mesh->vertex_buffer != 0) gl::glDeleteBuffersARB(1, &mesh->vertex_buffer);
+      if (mesh->index_buffer != 0) gl::glDeleteBuffersARB(1, &mesh->index_buffer);
+      mesh->vertex_buffer = 0;
+      mesh->index_buffer = 0;
+    }
+  };
+  content::image_set_failure_hook([](const std::string& file, const std::string& message) {
+    (void)file;
+    platform::message_box(message, content::kImageFailureCaption);
+  });
+  ctx.hooks.render_scene_frame = render::render_scene_frame;
+  render::render_passes().objects = render::draw_scene_objects;
+  data::archive_set_open_hook([&p](int steps) {
+    if (!p.ctx.warmup && p.ctx.hooks.loading_tick) p.ctx.hooks.loading_tick(steps);
+  });
+}
+
+int run(Player& p, const PlayerOptions& options) {
+  core::DemoContext& ctx = p.ctx;
+  p.options = options;
+  start_video();
+  if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
+    throw core::DemoError(options.data_dir, "cannot enter the folder");
+  }
+  data::archive_load("demo.dat");
+  data::script_read_settings(data::kDemoScriptPath, ctx);
+  if (ctx.quit_requested) {
+    throw core::DemoError(data::kDemoScriptPath, "the demo ends before it starts");
+  }
+  music_open("demo.mp3");
+  probe(p);
+
+  // Nobody can answer a dialog on a display that does not exist.
+  if (options.start_ms >= 0) ctx.start_time = options.start_ms;
+  if (capturing(p)) {
+    // The clock follows the frames, so the music cannot play along; the video gets the file.
+    p.clock = [&p] { return p.captured * 1000 / std::max(p.options.fps, 1); };
+    ctx.loop = 0;
+  }
+  if (options.skip_setup || capturing(p) || platform::video_driver() == "offscreen") {
+    ctx.fullscreen = options.windowed ? 0 : 1;
+    ctx.width = options.width;
+    ctx.height = options.height;
+    ctx.samples = options.samples;
+    ctx.music_off = options.music_off || capturing(p) ? 1 : 0;
+    if (options.loop >= 0 && !capturing(p)) ctx.loop = options.loop;
+  } else if (!setup_dialog(ctx, p.choices, p.gamma)) {
+    music_release();
+    return 0;
+  } else {
+    ctx.loop = p.choices.loop;
+    ctx.texture_settings.texture_format = p.choices.texture_format;
+    ctx.texture_settings.anisotropy = p.choices.anisotropy;
+  }
+
+  platform::desktop_size(&ctx.screen_width, &ctx.screen_height);
+  install_hooks(p);
+  platform::WindowHandlers handlers;
+  handlers.create = [&p](platform::Window* window) {
+    p.window = window;
+    load(p);
+  };
+  handlers.size = [&p](int w, int h) { picture_resize(p.ctx, w, h); };
+  handlers.paint = [&p] { paint(p); };
+  handlers.key_down = [&p](platform::Key key) {
+    if (key == platform::Key::Escape) shutdown(p);
+    if (key == platform::Key::F1) platform::cursor_show(true);
+  };
+  handlers.close = [&p] { shutdown(p); };
+  handlers.destroy = [&p] { shutdown(p); };
+
+  platform::WindowDesc desc;
+  desc.title = "ZarvoEngine";
+  desc.width = ctx.width;
+  desc.height = ctx.height;
+  desc.popup = ctx.fullscreen != 0;
+  platform::ContextAttributes attributes;
+  attributes.color_bits = ctx.color_bits;
+  attributes.depth_bits = ctx.depth_bits;
+  attributes.samples = ctx.samples;
+  std::string error;
+  p.window = platform::window_create(desc, attributes, handlers, &error);
+  if (p.window == nullptr) throw core::DemoError("", "no OpenGL context: " + error);
+  if (ctx.fullscreen) {
+    platform::display_mode_set(p.window, {ctx.width, ctx.height, ctx.color_bits, ctx.refresh_rate});
+    platform::cursor_show(false);
+  }
+  platform::screensaver_inhibit();
+  const int code = platform::run_event_loop(p.window);
+  finish_capture(p);
+  if (!p.capture_error.empty()) throw core::DemoError("", p.capture_error);
+  return code;
+}
+
+}  // namespace
+
+int player_run(const PlayerOptions& options) {
+  Player player;
+  int code = 0;
+  try {
+    code = run(player, options);
+  } catch (const RunCancelled&) {
+    code = 0;
+  } catch (const core::DemoError& error) {
+    code = report_failure(error);
+  }
+  shutdown(player);
+  platform::shutdown();
+  data::archive_close();
+  return code;
+}
+
+}  // namespace zarvo::app

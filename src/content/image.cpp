@@ -1,0 +1,103 @@
+// Image kinds and the decoders' failure route. Load time only.
+#include "content/image.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "content/image_bmp.h"
+#include "content/image_jpeg.h"
+#include "content/image_png.h"
+#include "content/image_tga.h"
+#include "core/error.h"
+
+namespace zarvo::content {
+
+namespace {
+
+ImageFailureHook& failure_hook() {
+  static ImageFailureHook hook;
+  return hook;
+}
+
+// The two true-colour TGA headers: no image identification, no colour map, origin 0.
+bool is_tga_header(const uint8_t (&header)[12]) {
+  if (header[2] != 2 && header[2] != 10) return false;
+  for (int i = 0; i < 12; ++i) {
+    if (i != 2 && header[i] != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void image_set_failure_hook(ImageFailureHook hook) {
+  failure_hook() = std::move(hook);
+}
+
+void image_report_failure(data::VirtualFile file, const char* message) {
+  const std::string name = file != nullptr ? file->name : "";
+  if (failure_hook()) {
+    failure_hook()(name, message);
+  } else {
+    std::fprintf(stderr, "%s: %s: %s\n", kImageFailureCaption, name.c_str(), message);
+  }
+}
+
+ImageKind image_kind(data::VirtualFile file) {
+  uint8_t start[14] = {};
+  const size_t got = data::vfile_read(start, 1, sizeof start, file);
+  data::vfile_rewind(file);
+  if (got == 0) {
+    image_report_failure(file, "File Header reading failed");
+    return IMAGE_UNKNOWN;
+  }
+  if (got >= 2 && start[0] == 'B' && start[1] == 'M') return IMAGE_BMP;
+
+  // Bytes a short file does not have never match a pattern.
+  uint8_t header[12] = {};
+  if (data::vfile_read(header, 1, sizeof header, file) == sizeof header && is_tga_header(header)) {
+    data::vfile_rewind(file);
+    return IMAGE_TGA;
+  }
+  data::vfile_rewind(file);
+
+  uint8_t signature[8] = {};
+  if (data::vfile_read(signature, 1, sizeof signature, file) == sizeof signature &&
+      png_sig_cmp(signature, 0, sizeof signature) == 0) {
+    data::vfile_rewind(file);
+    return IMAGE_PNG;
+  }
+  data::vfile_rewind(file);
+
+  std::string problem;
+  const bool jpeg = jpeg_header_readable(file, &problem);
+  data::vfile_rewind(file);
+  if (jpeg) return IMAGE_JPEG;
+  // libjpeg is the last resort for a file of no other kind, and it cannot go on either.
+  if (start[0] == 0xFF && start[1] == 0xD8) {
+    throw core::DemoError(file->name, "JPEG header cannot be read: " + problem);
+  }
+  throw core::DemoError(file->name, "is not a BMP, TGA, PNG or JPEG image (" + problem + ")");
+}
+
+std::optional<PixelBuffer> image_decode(TextureEntry& entry, data::VirtualFile file,
+                                        ImageKind kind) {
+  switch (kind) {
+    case IMAGE_BMP:
+      return bmp_read(entry, file);
+    case IMAGE_TGA:
+      return tga_read(entry, file);
+    case IMAGE_PNG:
+      return png_read(entry, file);
+    case IMAGE_JPEG:
+      return jpeg_read(entry, file);
+    case IMAGE_UNKNOWN:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace zarvo::content

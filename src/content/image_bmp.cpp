@@ -1,0 +1,132 @@
+// The BMP decoder. Load time only.
+#include "content/image_bmp.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "content/texture.h"
+#include "core/error.h"
+
+namespace zarvo::content {
+
+namespace {
+
+constexpr int kFileHeaderSize = 14;
+constexpr int kInfoHeaderSize = 40;  // BITMAPINFOHEADER; V4 and V5 headers extend it
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiBitfields = 3;
+
+uint32_t le32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t le16(const uint8_t* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
+
+std::optional<PixelBuffer> fail(data::VirtualFile file, const char* message) {
+  image_report_failure(file, message);
+  data::vfile_rewind(file);
+  return std::nullopt;
+}
+
+[[noreturn]] void refuse(data::VirtualFile file, const std::string& problem) {
+  data::vfile_rewind(file);
+  throw core::DemoError(file->name, problem);
+}
+
+// Bit fields that put the bytes in the same blue-green-red-alpha order as an uncompressed file.
+bool standard_bitfields(const std::vector<uint8_t>& header) {
+  return header.size() >= kInfoHeaderSize + 12 && le32(&header[40]) == 0x00FF0000u &&
+         le32(&header[44]) == 0x0000FF00u && le32(&header[48]) == 0x000000FFu;
+}
+
+}  // namespace
+
+std::optional<PixelBuffer> bmp_read(TextureEntry& entry, data::VirtualFile file) {
+  uint8_t file_header[kFileHeaderSize];
+  if (data::vfile_read(file_header, 1, sizeof file_header, file) != sizeof file_header) {
+    return fail(file, "File Header reading failed");
+  }
+  if (file_header[0] != 'B' || file_header[1] != 'M') return fail(file, "This is not a BMP file");
+
+  // Everything between the file header and the pixels: the info header and any palette.
+  const int64_t header_size = int64_t(le32(&file_header[10])) - kFileHeaderSize;
+  if (header_size < 0 || uint64_t(header_size) > image_bytes_left(file)) {
+    return fail(file, "Bitmap Header reading failed");
+  }
+  std::vector<uint8_t> header;
+  try {
+    header.resize(size_t(header_size));
+  } catch (const std::bad_alloc&) {
+    return fail(file, "Not enought memory for header");
+  }
+  if (data::vfile_read(header.data(), 1, header.size(), file) != header.size()) {
+    return fail(file, "Bitmap Header reading failed");
+  }
+  if (header.size() < kInfoHeaderSize || le32(&header[0]) < kInfoHeaderSize) {
+    refuse(file, "BMP info header of " + std::to_string(header.size() < 4 ? 0 : le32(&header[0])) +
+                     " bytes is not supported (40 or more)");
+  }
+
+  const int32_t width = int32_t(le32(&header[4]));
+  const int32_t height = int32_t(le32(&header[8]));
+  const int bit_count = le16(&header[14]);
+  const uint32_t compression = le32(&header[16]);
+  const uint32_t image_size = le32(&header[20]);
+  if (width <= 0 || height == 0 || height == INT32_MIN) {
+    refuse(file,
+           "BMP size " + std::to_string(width) + " x " + std::to_string(height) + " is not valid");
+  }
+  if (bit_count != 8 && bit_count != 24 && bit_count != 32) {
+    refuse(file, "BMP with " + std::to_string(bit_count) + " bits per pixel is not supported");
+  }
+  if (compression != kBiRgb &&
+      !(compression == kBiBitfields && bit_count == 32 && standard_bitfields(header))) {
+    refuse(file, "compressed BMP (method " + std::to_string(compression) + ") is not supported");
+  }
+
+  // Rows are as long as the pixels need; files whose image size allows it store them padded
+  // to 4 bytes, and the padding is dropped here so that every decoder delivers packed rows.
+  const uint64_t rows = uint64_t(height < 0 ? -int64_t(height) : height);
+  const uint64_t packed_row = (uint64_t(bit_count) * uint64_t(width) + 7) / 8;
+  const uint64_t padded_row = (uint64_t(bit_count) * uint64_t(width) + 31) / 32 * 4;
+  uint64_t stored_row = packed_row;
+  if (image_size != 0) {
+    if (image_size < rows * packed_row) {
+      refuse(file, "BMP image size " + std::to_string(image_size) + " is too small for " +
+                       std::to_string(width) + " x " + std::to_string(rows) + " pixels");
+    }
+    if (image_size >= rows * padded_row) stored_row = padded_row;
+  }
+  if (rows * stored_row > image_bytes_left(file)) return fail(file, "Bitmap reading failed");
+
+  PixelBuffer pixels;
+  std::vector<uint8_t> row;
+  try {
+    pixels.resize(size_t(rows * packed_row));
+    row.resize(size_t(stored_row));
+  } catch (const std::bad_alloc&) {
+    return fail(file, "Not enought memory for bitmap");
+  }
+  for (uint64_t r = 0; r < rows; ++r) {
+    if (data::vfile_read(row.data(), 1, row.size(), file) != row.size()) {
+      return fail(file, "Bitmap reading failed");
+    }
+    // A negative height means the file stores its rows top-down.
+    const uint64_t target = height < 0 ? rows - 1 - r : r;
+    std::copy(row.begin(), row.begin() + ptrdiff_t(packed_row),
+              pixels.begin() + ptrdiff_t(target * packed_row));
+  }
+
+  data::vfile_rewind(file);
+  entry.width = width;
+  entry.height = int32_t(rows);
+  entry.bits = bit_count;
+  return pixels;
+}
+
+}  // namespace zarvo::content

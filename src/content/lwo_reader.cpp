@@ -1,0 +1,602 @@
+// The LightWave object (LWO2) reader: a bounded walk over the IFF chunks of one object, in the
+// order LightWave writes them. Load time only.
+#include "content/lwo_reader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "core/error.h"
+#include "data/archive.h"
+
+namespace zarvo::content {
+namespace {
+
+constexpr int kNoTag = -1;
+
+// Big-endian reads over one chunk or sub-chunk. Every read is checked against the bytes the
+// chunk holds, so no input can move it outside its parent.
+class Cursor {
+ public:
+  Cursor(std::span<const uint8_t> bytes, const std::string& file, std::string chunk)
+      : bytes_(bytes), file_(&file), chunk_(std::move(chunk)) {}
+
+  size_t remaining() const { return bytes_.size() - pos_; }
+  bool at_end() const { return pos_ == bytes_.size(); }
+  const std::string& chunk() const { return chunk_; }
+
+  [[noreturn]] void fail(const std::string& problem) const {
+    throw core::DemoError(*file_, chunk_ + ": " + problem);
+  }
+
+  void need(size_t n) const {
+    if (n > remaining()) {
+      fail("needs " + std::to_string(n) + " more bytes, " + std::to_string(remaining()) +
+           " left in it");
+    }
+  }
+  void skip(size_t n) {
+    need(n);
+    pos_ += n;
+  }
+  // Skips the pad byte of an odd-sized chunk when its parent holds one.
+  void skip_pad(size_t size) {
+    if ((size & 1) != 0 && !at_end()) ++pos_;
+  }
+
+  uint8_t u8() {
+    need(1);
+    return bytes_[pos_++];
+  }
+  uint16_t u16() {
+    need(2);
+    uint16_t v = uint16_t(bytes_[pos_] << 8 | bytes_[pos_ + 1]);
+    pos_ += 2;
+    return v;
+  }
+  int16_t i16() { return int16_t(u16()); }
+  uint32_t u32() {
+    need(4);
+    uint32_t hi = u16();
+    return hi << 16 | u16();
+  }
+  float f32() { return std::bit_cast<float>(u32()); }
+  std::string id() {
+    need(4);
+    std::string v(reinterpret_cast<const char*>(&bytes_[pos_]), 4);
+    pos_ += 4;
+    return v;
+  }
+
+  // A point, polygon or clip index. The 4-byte form only exists for indices of 65280 and up,
+  // which no object within the contract holds.
+  uint32_t vx(const char* what) {
+    need(1);
+    if (bytes_[pos_] == 0xFF) fail(std::string("4-byte ") + what + " index is not supported");
+    return u16();
+  }
+
+  // A terminated string and its pad byte. Longer than `capacity` - 1 characters is refused.
+  std::string string(size_t capacity, const char* what) {
+    const uint8_t* start = bytes_.data() + pos_;
+    const void* end = std::memchr(start, 0, remaining());
+    if (end == nullptr) fail(std::string(what) + " string runs past the end of the chunk");
+    size_t length = size_t(static_cast<const uint8_t*>(end) - start);
+    if (length >= capacity) {
+      fail(std::string(what) + " of " + std::to_string(length) + " characters; at most " +
+           std::to_string(capacity - 1) + " are supported");
+    }
+    std::string v(reinterpret_cast<const char*>(start), length);
+    pos_ += length + 1;
+    skip_pad(length + 1);
+    return v;
+  }
+
+  // The next `size` bytes as a cursor of their own, labelled `chunk`; `take` also moves past
+  // them, `peek` does not.
+  Cursor peek(size_t size, std::string chunk) const {
+    if (size > remaining()) {
+      fail(chunk + " of " + std::to_string(size) + " bytes runs past its parent (" +
+           std::to_string(remaining()) + " bytes left)");
+    }
+    return Cursor(bytes_.subspan(pos_, size), *file_, std::move(chunk));
+  }
+  Cursor take(size_t size, std::string chunk) {
+    Cursor c = peek(size, std::move(chunk));
+    pos_ += size;
+    return c;
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t pos_ = 0;
+  const std::string* file_;
+  std::string chunk_;
+};
+
+void copy_name(char* out, const std::string& name) {
+  // Capacity was checked when the string was read.
+  std::memcpy(out, name.data(), name.size());
+  out[name.size()] = 0;
+}
+
+constexpr const char* kChannelNames[kChannelCount] = {"COLR", "REFL", "SPEC", "TRAN", "TRNL",
+                                                      "BUMP", "DIFF", "LUMI", "GLOS", "RIND"};
+
+// What the walk has seen: chunks of a lower rank may not follow chunks of a higher one.
+enum Rank {
+  kRankTags,
+  kRankLayer,
+  kRankPoints,
+  kRankBox,
+  kRankMaps,
+  kRankPolygons,
+  kRankPolygonTags,
+  kRankClips,
+  kRankSurfaces
+};
+
+struct ObjectReader {
+  const std::string& file;
+  LwoObject& object;
+  std::vector<std::string> tags;
+  std::vector<int32_t> tag_surface;    // per tag: the surface it names, or -1
+  std::vector<int32_t> triangle_tag;   // per triangle: its tag from "PTAG SURF", or kNoTag
+  std::vector<uint32_t> clip_numbers;  // per clip: the index the file gives it
+  int rank = -1;
+  bool seen[kRankBox + 1] = {};
+  bool polygons_read = false;
+  bool skipping_polygons = false;  // after a second POLS: its tags are not ours
+};
+
+// ---- surface sub-chunks ----------------------------------------------------------------------
+
+struct SurfaceContext {
+  ObjectReader& reader;
+  LwoSurface& surface;
+
+  LwoLayer& layer(const Cursor& c) {
+    if (surface.layer_count == 0) c.fail("sub-chunk outside a BLOK");
+    return surface.layers[surface.layer_count - 1];
+  }
+};
+
+// GLOS: a glossiness of g gives the exponent 2^(2 - trunc(-10 g)). Clamped so that a value far
+// outside 0..1 still gives an int.
+int32_t shininess_from_glossiness(float g) {
+  double e = 2.0 - std::trunc(double(g) * -10.0);
+  if (!(e <= 30.0)) e = 30.0;  // also catches NaN
+  return int32_t(std::pow(2.0, e));
+}
+
+struct SubChunkRule {
+  const char* id;
+  // Block headers: only their own header is read, the sub-chunks they nest follow in the same
+  // walk and apply to the layer opened last.
+  bool header;
+  void (*read)(SurfaceContext& s, Cursor& c);
+};
+
+const SubChunkRule kSubChunkRules[] = {
+    {"COLR", false,
+     [](SurfaceContext& s, Cursor& c) {
+       for (int i = 0; i < 3; ++i) s.surface.color[i] = c.f32();
+       s.surface.color[3] = 1;
+     }},
+    {"DIFF", false, [](SurfaceContext& s, Cursor& c) { s.surface.diffuse = c.f32(); }},
+    {"TRAN", false, [](SurfaceContext& s, Cursor& c) { s.surface.color[3] = c.f32(); }},
+    {"SPEC", false, [](SurfaceContext& s, Cursor& c) { s.surface.specularity = c.f32(); }},
+    {"GLOS", false,
+     [](SurfaceContext& s, Cursor& c) {
+       s.surface.shininess = shininess_from_glossiness(c.f32());
+     }},
+    {"GVAL", false, [](SurfaceContext& s, Cursor& c) { s.surface.glow = c.f32(); }},
+    {"LINE", false, [](SurfaceContext& s, Cursor&) { s.surface.line = 1; }},
+    {"SMAN", false,
+     [](SurfaceContext& s, Cursor& c) {
+       s.surface.smoothing_angle = c.f32();
+       s.surface.smoothing_cos = std::cos(s.surface.smoothing_angle);
+     }},
+    {"BLOK", true,
+     [](SurfaceContext& s, Cursor& c) {
+       if (s.surface.layer_count >= kMaxLayers) {
+         c.fail("more than " + std::to_string(kMaxLayers) + " texture layers");
+       }
+       s.surface.layers[s.surface.layer_count++] = LwoLayer{};
+     }},
+    {"IMAP", true,
+     [](SurfaceContext& s, Cursor& c) {
+       s.layer(c);
+       c.string(c.remaining() + 1, "ordinal");
+     }},
+    {"TMAP", true, [](SurfaceContext& s, Cursor& c) { s.layer(c); }},
+    {"OPAC", false,
+     [](SurfaceContext& s, Cursor& c) {
+       LwoLayer& l = s.layer(c);
+       l.opacity_type = uint8_t(c.u16());
+       l.opacity = c.f32();
+     }},
+    {"CHAN", false,
+     [](SurfaceContext& s, Cursor& c) {
+       LwoLayer& l = s.layer(c);
+       std::string id = c.id();
+       for (int i = 0; i < kChannelCount; ++i) {
+         if (id == kChannelNames[i]) l.channel = uint8_t(i);
+       }
+     }},
+    {"PIXB", false,
+     [](SurfaceContext& s, Cursor& c) { s.layer(c).pixel_blending = uint8_t(c.u16()); }},
+    {"WRAP", false,
+     [](SurfaceContext& s, Cursor& c) {
+       LwoLayer& l = s.layer(c);
+       l.wrap_width = uint8_t(c.u16());
+       l.wrap_height = uint8_t(c.u16());
+     }},
+    {"IMAG", false,
+     [](SurfaceContext& s, Cursor& c) {
+       LwoLayer& l = s.layer(c);
+       // Clips are found by the index their CLIP chunk gives them; LightWave numbers them from 1
+       // in file order, other writers from 0.
+       uint32_t number = c.vx("clip");
+       l.image = -1;
+       const std::vector<uint32_t>& numbers = s.reader.clip_numbers;
+       for (size_t i = 0; i < numbers.size(); ++i) {
+         if (numbers[i] == number) {
+           l.image = int32_t(i);
+           break;
+         }
+       }
+     }},
+    {"VMAP", false,
+     [](SurfaceContext& s, Cursor& c) {
+       LwoLayer& l = s.layer(c);
+       std::string name = c.string(kLwoMapNameSize, "UV map name");
+       const std::vector<std::string>& names = s.reader.object.uv_map_names;
+       for (size_t i = 0; i < names.size(); ++i) {
+         if (names[i] == name) {
+           l.uv_map = uint8_t(i);
+           break;
+         }
+       }
+     }},
+};
+
+void read_surface_sub_chunks(SurfaceContext& s, Cursor& body) {
+  while (!body.at_end()) {
+    std::string id = body.id();
+    uint16_t size = body.u16();
+    const SubChunkRule* rule = nullptr;
+    for (const SubChunkRule& r : kSubChunkRules) {
+      if (id == r.id) rule = &r;
+    }
+    std::string label = body.chunk() + " " + id;
+    if (rule != nullptr && rule->header) {
+      // The whole block must fit; the walk then goes on just past its header.
+      Cursor block = body.peek(size, label);
+      rule->read(s, block);
+      body.skip(size - block.remaining());
+      continue;
+    }
+    Cursor sub = body.take(size, label);
+    body.skip_pad(size);
+    if (rule != nullptr) rule->read(s, sub);
+  }
+}
+
+// ---- top-level chunks ----------------------------------------------------------------------
+
+void read_tags(ObjectReader& r, Cursor& c) {
+  while (!c.at_end()) r.tags.push_back(c.string(kLwoNameSize, "tag"));
+  r.tag_surface.assign(r.tags.size(), -1);
+}
+
+void read_points(ObjectReader& r, Cursor& c) {
+  if (c.remaining() % 12 != 0) c.fail("size is not a multiple of 12");
+  size_t count = c.remaining() / 12;
+  if (count > size_t(kMaxLwoPoints)) {
+    c.fail(std::to_string(count) + " points; at most " + std::to_string(kMaxLwoPoints) +
+           " are supported");
+  }
+  LwoObject& o = r.object;
+  o.points.resize(count);
+  o.point_count = int32_t(count);
+  for (LwoPoint& p : o.points) {
+    for (float& x : p.position) x = c.f32();
+  }
+}
+
+void read_box(ObjectReader& r, Cursor& c) {
+  for (float& x : r.object.bounding_box) x = c.f32();
+}
+
+LwoPoint& point_at(ObjectReader& r, Cursor& c) {
+  uint32_t index = c.vx("point");
+  if (index >= uint32_t(r.object.point_count)) {
+    c.fail("point index " + std::to_string(index) + " out of range (" +
+           std::to_string(r.object.point_count) + " points)");
+  }
+  return r.object.points[index];
+}
+
+void read_vertex_map(ObjectReader& r, Cursor& c) {
+  LwoObject& o = r.object;
+  std::string type = c.id();
+  uint16_t dimension = c.u16();
+  bool uv = type == "TXUV";
+  if (!uv && type != "WGHT") return;  // other maps are not used
+  std::string name = c.string(kLwoMapNameSize, "map name");
+  if (dimension != (uv ? 2 : 1)) {
+    c.fail(type + " map \"" + name + "\" has dimension " + std::to_string(dimension));
+  }
+  if (uv) {
+    if (o.uv_map_names.size() >= size_t(kMaxUvMaps)) {
+      c.fail("more than " + std::to_string(kMaxUvMaps) + " UV maps");
+    }
+    int32_t map = int32_t(o.uv_map_names.size());
+    o.uv_map_names.push_back(name);
+    while (!c.at_end()) {
+      LwoPoint& p = point_at(r, c);
+      LwoUv node;
+      node.u = c.f32();
+      node.v = c.f32();
+      node.map = map;
+      p.uvs.push_back(node);
+    }
+    return;
+  }
+  if (o.weight_map_last + 1 >= kMaxWeightMaps) {
+    c.fail("more than " + std::to_string(kMaxWeightMaps) + " weight maps");
+  }
+  int32_t map = ++o.weight_map_last;
+  o.has_weights = 1;
+  copy_name(o.weight_map_names[map], name);
+  while (!c.at_end()) {
+    LwoPoint& p = point_at(r, c);
+    float weight = c.f32();
+    if (p.weight_count >= kMaxPointWeights) {
+      c.fail("a point is in more than " + std::to_string(kMaxPointWeights) + " weight maps");
+    }
+    p.weights[p.weight_count] = weight;
+    p.weight_maps[p.weight_count] = map;
+    ++p.weight_count;
+  }
+}
+
+void read_polygons(ObjectReader& r, Cursor& c) {
+  LwoObject& o = r.object;
+  std::string type = c.id();
+  if (type != "FACE") {
+    c.fail("polygons of type " + type + " are not supported; only triangles (FACE) are");
+  }
+  while (!c.at_end()) {
+    int32_t index = int32_t(o.triangles.size());
+    uint16_t corners = c.u16() & 0x3FF;  // the top 6 bits are flags
+    if (corners != 3) {
+      c.fail("polygon " + std::to_string(index) + " has " + std::to_string(corners) +
+             " corners; only triangles are supported");
+    }
+    LwoTriangle t;
+    const float* p[3];
+    for (int k = 0; k < 3; ++k) {
+      LwoPoint& point = point_at(r, c);
+      if (point.triangle_count >= kMaxPointTriangles) {
+        c.fail("a point is used by more than " + std::to_string(kMaxPointTriangles) + " triangles");
+      }
+      point.triangles[point.triangle_count++] = index;
+      t.corners[k] = int32_t(&point - o.points.data());
+      p[k] = point.position;
+    }
+    float a[3], b[3];
+    for (int k = 0; k < 3; ++k) {
+      a[k] = p[0][k] - p[1][k];
+      b[k] = p[0][k] - p[2][k];
+    }
+    float n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    // A triangle with no area has no direction; zero keeps it out of every smoothing sum.
+    if (length > 0) {
+      for (int k = 0; k < 3; ++k) t.normal[k] = n[k] / length;
+    }
+    o.triangles.push_back(t);
+  }
+  o.triangle_count = int32_t(o.triangles.size());
+  r.triangle_tag.assign(o.triangles.size(), kNoTag);
+}
+
+void read_polygon_tags(ObjectReader& r, Cursor& c) {
+  if (c.id() != "SURF") return;  // part, smoothing group and sketch colour tags are not used
+  while (!c.at_end()) {
+    uint32_t polygon = c.vx("polygon");
+    uint16_t tag = c.u16();
+    if (polygon >= r.triangle_tag.size()) {
+      c.fail("polygon index " + std::to_string(polygon) + " out of range (" +
+             std::to_string(r.triangle_tag.size()) + " triangles)");
+    }
+    if (tag >= r.tags.size()) {
+      c.fail("tag index " + std::to_string(tag) + " out of range (" +
+             std::to_string(r.tags.size()) + " tags)");
+    }
+    r.triangle_tag[polygon] = tag;
+  }
+}
+
+void read_clip(ObjectReader& r, Cursor& c) {
+  LwoObject& o = r.object;
+  if (o.clip_last + 1 >= kMaxLwoClips) {
+    c.fail("more than " + std::to_string(kMaxLwoClips) + " clips");
+  }
+  LwoClip& clip = o.clips[++o.clip_last];
+  r.clip_numbers.push_back(c.u32());
+  bool first = true;
+  while (!c.at_end()) {
+    std::string id = c.id();
+    uint16_t size = c.u16();
+    Cursor sub = c.take(size, c.chunk() + " " + id);
+    c.skip_pad(size);
+    if (first) {
+      if (id == "STIL") {
+        copy_name(clip.prefix, sub.string(kLwoNameSize, "image path"));
+      } else if (id == "ISEQ") {
+        clip.digits = sub.u8();
+        sub.skip(3);  // flags, frame offset
+        clip.reserved = sub.i16();
+        clip.start = sub.i16();
+        clip.end = sub.i16();
+        copy_name(clip.prefix, sub.string(kLwoNameSize, "prefix"));
+        copy_name(clip.suffix, sub.string(kLwoNameSize, "suffix"));
+      } else {
+        c.fail("first sub-chunk is " + id + "; only STIL and ISEQ clips are supported");
+      }
+      first = false;
+    } else if (id == "TIME") {
+      sub.skip(8);  // start time, duration
+      clip.frame_rate = sub.f32();
+    }
+  }
+  if (first) c.fail("holds no image");
+}
+
+void read_surface(ObjectReader& r, Cursor& c) {
+  LwoObject& o = r.object;
+  std::string name = c.string(kLwoNameSize, "surface name");
+  c.string(c.remaining() + 1, "source name");  // not used
+  for (size_t i = 0; i < r.tags.size(); ++i) {
+    if (r.tags[i] == name) {
+      r.tag_surface[i] = o.surface_count;
+      break;
+    }
+  }
+  // Skeleton polygons carry "Bone"; it is no surface of its own.
+  if (name == "Bone") return;
+  if (o.surface_count >= kMaxLwoSurfaces) {
+    c.fail("more than " + std::to_string(kMaxLwoSurfaces) + " surfaces");
+  }
+  LwoSurface& surface = o.surfaces[o.surface_count];
+  surface = LwoSurface{};
+  copy_name(surface.name, name);
+  SurfaceContext s{r, surface};
+  Cursor body = c.take(c.remaining(), "SURF \"" + name + "\"");
+  read_surface_sub_chunks(s, body);
+  ++o.surface_count;
+}
+
+struct ChunkRule {
+  const char* id;
+  Rank rank;
+  void (*read)(ObjectReader& r, Cursor& c);
+};
+
+// The chunks the reader uses, in the order LightWave writes them. Any other chunk (VMPA, DESC,
+// TEXT, ICON, ENVL ...) is skipped wherever it stands.
+const ChunkRule kChunkRules[] = {
+    {"TAGS", kRankTags, read_tags},
+    {"LAYR", kRankLayer, [](ObjectReader&, Cursor&) {}},
+    {"PNTS", kRankPoints, read_points},
+    {"BBOX", kRankBox, read_box},
+    {"VMAP", kRankMaps, read_vertex_map},
+    {"POLS", kRankPolygons, read_polygons},
+    {"PTAG", kRankPolygonTags, read_polygon_tags},
+    {"VMAD", kRankPolygonTags, [](ObjectReader&, Cursor&) {}},  // per-polygon UVs are not used
+    {"CLIP", kRankClips, read_clip},
+    {"SURF", kRankSurfaces, read_surface},
+};
+
+const char* chunk_name(Rank rank) {
+  for (const ChunkRule& rule : kChunkRules) {
+    if (rule.rank == rank) return rule.id;
+  }
+  return "?";
+}
+
+void read_chunk(ObjectReader& r, const ChunkRule& rule, Cursor& c) {
+  Rank rank = rule.rank;
+  if (rank == kRankPolygons && r.polygons_read) {
+    // A second polygon chunk (the skeleton's, say) and its tags are skipped.
+    r.skipping_polygons = true;
+    if (r.rank > kRankPolygonTags) c.fail("chunk after the CLIP or SURF chunks");
+    r.rank = kRankPolygonTags;
+    return;
+  }
+  if (rank <= kRankBox && r.seen[rank]) {
+    c.fail(rank == kRankLayer ? "a second layer; only single-layer objects are supported"
+                              : "a second chunk of this kind");
+  }
+  if (rank < r.rank) {
+    c.fail(std::string("chunk after a ") + chunk_name(Rank(r.rank)) +
+           " chunk; LightWave's chunk order is expected");
+  }
+  // Every single chunk before this one's rank must have been read.
+  for (int before = kRankTags; before < rank && before <= kRankBox; ++before) {
+    if (!r.seen[before])
+      c.fail(std::string("chunk before the ") + chunk_name(Rank(before)) + " chunk");
+  }
+  if (rank > kRankPolygons && !r.polygons_read) c.fail("chunk before the POLS chunk");
+  r.rank = rank;
+  if (rank <= kRankBox) r.seen[rank] = true;
+  if (rank == kRankPolygonTags && r.skipping_polygons) return;
+  rule.read(r, c);
+  if (rank == kRankPolygons) r.polygons_read = true;
+}
+
+}  // namespace
+
+const char* lwo_channel_name(int channel) {
+  return channel >= 0 && channel < kChannelCount ? kChannelNames[channel] : "?";
+}
+
+std::unique_ptr<LwoObject> lwo_read_bytes(std::span<const uint8_t> bytes,
+                                          const std::string& label) {
+  auto object = std::make_unique<LwoObject>();
+  ObjectReader r{label, *object, {}, {}, {}, {}};
+
+  Cursor file(bytes, label, "file");
+  if (bytes.size() < 12) file.fail("too short for an LWO2 header");
+  Cursor head = file.take(12, "FORM header");
+  if (head.id() != "FORM") head.fail("not an IFF FORM file");
+  uint32_t form_size = head.u32();
+  if (head.id() != "LWO2") head.fail("not an LWO2 object");
+  if (form_size < 4 || form_size - 4 > file.remaining()) {
+    head.fail("FORM size " + std::to_string(form_size) + " does not fit the file of " +
+              std::to_string(bytes.size()) + " bytes");
+  }
+  Cursor form = file.take(form_size - 4, "FORM");
+
+  while (!form.at_end()) {
+    size_t offset = 12 + (form_size - 4 - form.remaining());
+    std::string at = " at offset " + std::to_string(offset);
+    Cursor header = form.take(std::min<size_t>(8, form.remaining()), "chunk header" + at);
+    std::string id = header.id();
+    uint32_t size = header.u32();
+    Cursor body = form.take(size, id + " chunk" + at);
+    form.skip_pad(size);
+    for (const ChunkRule& rule : kChunkRules) {
+      if (id == rule.id) read_chunk(r, rule, body);
+    }
+  }
+  if (!r.polygons_read) file.fail("no POLS chunk");
+
+  LwoObject& o = *object;
+  for (size_t t = 0; t < o.triangles.size(); ++t) {
+    int32_t tag = r.triangle_tag[t];
+    int32_t surface = tag == kNoTag ? -1 : r.tag_surface[size_t(tag)];
+    // A tag named by "Bone" after the last surface points past the surfaces; it draws nothing.
+    o.triangles[t].surface =
+        surface >= 0 && surface < o.surface_count ? uint16_t(surface) : kNoSurface;
+  }
+  return object;
+}
+
+std::unique_ptr<LwoObject> lwo_read(const char* path) {
+  data::VirtualFile file = data::vfile_open(path, "rb");
+  try {
+    std::unique_ptr<LwoObject> object = lwo_read_bytes(data::vfile_contents(file), path);
+    data::vfile_rewind(file);
+    return object;
+  } catch (...) {
+    data::vfile_rewind(file);
+    throw;
+  }
+}
+
+}  // namespace zarvo::content

@@ -1,0 +1,280 @@
+// The processor half of mesh building: sorting, smoothing, tangents, welding and the interleaved
+// vertex layout. Load time only.
+#include "content/mesh_geometry.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/error.h"
+
+namespace zarvo::content {
+
+namespace {
+
+// Stored and wanted normals closer than this in cosine share a vertex.
+constexpr float kWeldTolerance = 0.0001f;
+// Texture-space areas below this give no tangent direction.
+constexpr float kTangentEpsilon = 0.000001f;
+
+// Flags by "CHAN" code: every channel but "REFL", "SPEC" and "DIFF" reads the layer's UV map.
+constexpr uint32_t kChannelFlags[kChannelCount] = {
+    LAYER_UV,                       // COLR
+    LAYER_REFLECTION,               // REFL
+    LAYER_CAUSTICS,                 // SPEC
+    LAYER_ALPHA | LAYER_UV,         // TRAN
+    LAYER_ADDITIVE | LAYER_UV,      // TRNL
+    LAYER_BUMP | LAYER_UV,          // BUMP
+    LAYER_HEIGHT,                   // DIFF
+    LAYER_GLOW | LAYER_UV,          // LUMI
+    LAYER_SPECULAR_MAP | LAYER_UV,  // GLOS
+    LAYER_GLOSS_MAP | LAYER_UV,     // RIND
+};
+// Flags by "OPAC" type: normal, subtractive, difference, multiply, divide, alpha, texture
+// displacement, additive. Alpha opacity blends like a "TRAN" layer.
+constexpr uint32_t kOpacityFlags[8] = {
+    LAYER_OP_MUL, 0, LAYER_OP_DIFFERENCE, LAYER_OP_MUL, 0, LAYER_OP_MUL | LAYER_ALPHA, 0,
+    LAYER_OP_ADD,
+};
+
+float dot(const float* a, const float* b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+void cross(const float* a, const float* b, float* out) {
+  out[0] = a[1] * b[2] - a[2] * b[1];
+  out[1] = a[2] * b[0] - a[0] * b[2];
+  out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// A zero vector stays zero: a sum that cancels has no direction.
+void normalize(float* v) {
+  const float length = std::sqrt(dot(v, v));
+  if (length > 0) {
+    for (int k = 0; k < 3; ++k) v[k] /= length;
+  }
+}
+
+LwoUv uv_of(const LwoPoint& point, int32_t map) {
+  for (const LwoUv& uv : point.uvs) {
+    if (uv.map == map) return uv;
+  }
+  return {};
+}
+
+std::string surface_label(const LwoSurface& surface, int32_t index) {
+  return "surface " + std::to_string(index) + " (\"" +
+         std::string(surface.name, strnlen(surface.name, kLwoNameSize)) + "\")";
+}
+
+// Per surface: the vertices already made for each point, as chains through the vertex indices in
+// the order they were made. Only the points a surface touched are reset after it.
+struct PointVertices {
+  std::vector<int32_t> first, last, count;  // per point
+  std::vector<int32_t> next;                // per vertex of the current surface
+  std::vector<int32_t> touched;             // points with vertices in the current surface
+
+  explicit PointVertices(size_t points) : first(points, -1), last(points, -1), count(points, 0) {}
+
+  void reset() {
+    for (int32_t p : touched) {
+      first[size_t(p)] = last[size_t(p)] = -1;
+      count[size_t(p)] = 0;
+    }
+    touched.clear();
+    next.clear();
+  }
+};
+
+// Welds the corners of one surface's triangles into `out.vertices` and `out.indices`.
+struct SurfaceWelder {
+  const LwoObject& object;
+  const std::string& name;
+  PointVertices& chains;
+  const LwoSurface& surface;
+  int32_t index;  // of the surface, for messages
+  SurfaceGeometry& out;
+
+  void run() {
+    const bool smooth = surface.smoothing_angle > 0;
+    const bool bump = out.bump_layer != 0;
+    out.indices.reserve(out.triangles.size() * 3);
+    for (int32_t t : out.triangles) {
+      const LwoTriangle& triangle = object.triangles[size_t(t)];
+      for (int corner = 0; corner < 3; ++corner) {
+        const int32_t p = triangle.corners[corner];
+        float normal[3], tangent[3];
+        if (smooth) {
+          smoothed_frame(triangle, p, bump, normal, tangent);
+        } else {
+          std::memcpy(normal, triangle.normal, sizeof normal);
+          std::memcpy(tangent, triangle.tangent, sizeof tangent);
+        }
+        int32_t v = find_vertex(p, normal);
+        if (v < 0) v = add_vertex(p, normal, tangent);
+        out.indices.push_back(uint16_t(v));
+      }
+    }
+    chains.reset();
+  }
+
+  // Sums over the point's triangles (of any surface) that face within the smoothing angle of
+  // this corner's triangle.
+  void smoothed_frame(const LwoTriangle& triangle, int32_t p, bool bump, float* normal,
+                      float* tangent) const {
+    for (int k = 0; k < 3; ++k) normal[k] = tangent[k] = 0;
+    const LwoPoint& point = object.points[size_t(p)];
+    for (int32_t i = 0; i < point.triangle_count; ++i) {
+      const LwoTriangle& other = object.triangles[size_t(point.triangles[i])];
+      if (dot(other.normal, triangle.normal) <= surface.smoothing_cos) continue;
+      for (int k = 0; k < 3; ++k) normal[k] += other.normal[k];
+      if (bump) {
+        for (int k = 0; k < 3; ++k) tangent[k] += other.tangent[k];
+      }
+    }
+    normalize(normal);
+    normalize(tangent);
+  }
+
+  // The first vertex made for point `p` in this surface whose normal matches, or -1.
+  int32_t find_vertex(int32_t p, const float* normal) const {
+    const size_t floats = size_t(out.layout.floats);
+    for (int32_t v = chains.first[size_t(p)]; v >= 0; v = chains.next[size_t(v)]) {
+      const float* stored = out.vertices.data() + size_t(v) * floats + 3;
+      if (std::fabs(dot(stored, normal) - 1) < kWeldTolerance) return v;
+    }
+    return -1;
+  }
+
+  int32_t add_vertex(int32_t p, const float* normal, const float* tangent) {
+    const int32_t v = int32_t(chains.next.size());
+    if (v >= kMaxSurfaceVertices) {
+      throw core::DemoError(name, surface_label(surface, index) + " needs more than " +
+                                      std::to_string(kMaxSurfaceVertices) + " vertices");
+    }
+    if (chains.count[size_t(p)] >= kMaxPointVertices) {
+      throw core::DemoError(name, "point " + std::to_string(p) + " needs more than " +
+                                      std::to_string(kMaxPointVertices) + " vertices in " +
+                                      surface_label(surface, index));
+    }
+    const VertexLayout& l = out.layout;
+    const LwoPoint& point = object.points[size_t(p)];
+    const size_t at = out.vertices.size();
+    out.vertices.resize(at + size_t(l.floats), 0.0f);
+    float* vertex = out.vertices.data() + at;
+    std::memcpy(vertex, point.position, sizeof point.position);
+    std::memcpy(vertex + 3, normal, 3 * sizeof(float));
+    if (l.weights >= 0) {
+      for (int32_t w = 0; w < point.weight_count && w < kMaxPointWeights; ++w) {
+        vertex[l.weights + 2 * w] = point.weights[w];
+        vertex[l.weights + 2 * w + 1] = float(4 * point.weight_maps[w]);
+      }
+    }
+    if (l.tangent >= 0) {
+      std::memcpy(vertex + l.tangent, tangent, 3 * sizeof(float));
+      cross(tangent, normal, vertex + l.tangent + 3);
+    }
+    for (int32_t j = 0; j < out.layer_count; ++j) {
+      if ((out.layer_flags[j] & LAYER_UV) == 0) continue;
+      const LwoUv uv = uv_of(point, surface.layers[j].uv_map);
+      vertex[l.uvs + 2 * j] = uv.u;
+      vertex[l.uvs + 2 * j + 1] = uv.v;
+    }
+
+    chains.next.push_back(-1);
+    if (chains.first[size_t(p)] < 0) {
+      chains.first[size_t(p)] = v;
+      chains.touched.push_back(p);
+    } else {
+      chains.next[size_t(chains.last[size_t(p)])] = v;
+    }
+    chains.last[size_t(p)] = v;
+    ++chains.count[size_t(p)];
+    return v;
+  }
+};
+
+}  // namespace
+
+VertexLayout vertex_layout(bool skinned, bool bump, int32_t layer_count) {
+  VertexLayout l;
+  l.floats = 6;
+  if (skinned) {
+    l.weights = l.floats;
+    l.floats += 4;
+  }
+  if (bump) {
+    l.tangent = l.floats;
+    l.floats += 6;
+  }
+  l.uvs = l.floats;
+  l.floats += 2 * layer_count;
+  return l;
+}
+
+uint32_t layer_flags_of(const LwoLayer& layer) {
+  const uint32_t by_channel =
+      layer.channel < kChannelCount ? kChannelFlags[layer.channel] : LAYER_UV;
+  const uint32_t by_opacity = layer.opacity_type < 8 ? kOpacityFlags[layer.opacity_type] : 0;
+  return by_channel | by_opacity;
+}
+
+void triangle_tangents(LwoObject& object, int32_t uv_map) {
+  for (LwoTriangle& t : object.triangles) {
+    const LwoPoint* p[3];
+    LwoUv uv[3];
+    for (int k = 0; k < 3; ++k) {
+      p[k] = &object.points[size_t(t.corners[k])];
+      uv[k] = uv_of(*p[k], uv_map);
+    }
+    const float s1 = uv[0].u - uv[1].u, t1 = uv[0].v - uv[1].v;
+    const float s2 = uv[0].u - uv[2].u, t2 = uv[0].v - uv[2].v;
+    const float d = s1 * t2 - s2 * t1;
+    t.tangent[0] = t.tangent[1] = t.tangent[2] = 0;
+    if (std::fabs(d) <= kTangentEpsilon) continue;
+    for (int k = 0; k < 3; ++k) {
+      const float e1 = p[0]->position[k] - p[1]->position[k];
+      const float e2 = p[0]->position[k] - p[2]->position[k];
+      t.tangent[k] = (e1 * t2 - e2 * t1) / d;
+    }
+    normalize(t.tangent);
+  }
+}
+
+ObjectGeometry object_geometry(LwoObject& object, const std::string& name) {
+  ObjectGeometry g;
+  g.skinned = object.weight_map_last >= 0;
+  const int32_t surface_count = object.surface_count;
+  g.surfaces.resize(size_t(surface_count));
+  for (size_t t = 0; t < object.triangles.size(); ++t) {
+    const uint16_t s = object.triangles[t].surface;
+    if (s < surface_count) g.surfaces[s].triangles.push_back(int32_t(t));
+  }
+
+  for (int32_t s = 0; s < surface_count; ++s) {
+    const LwoSurface& surface = object.surfaces[s];
+    SurfaceGeometry& out = g.surfaces[size_t(s)];
+    out.layer_count = surface.layer_count < kMaxLayers ? surface.layer_count : kMaxLayers;
+    for (int32_t j = 0; j < out.layer_count; ++j) {
+      const LwoLayer& layer = surface.layers[j];
+      out.layer_flags[j] = layer_flags_of(layer);
+      if (out.layer_flags[j] & (LAYER_ALPHA | LAYER_ADDITIVE)) g.transparent = 1;
+      if ((out.layer_flags[j] & LAYER_BUMP) == 0) continue;
+      out.bump_layer = uint8_t(j + 1);
+      if (g.bump_uv_map >= 0 && g.bump_uv_map != layer.uv_map) {
+        throw core::DemoError("", "Object " + name + " has two different BumpUV maps");
+      }
+      g.bump_uv_map = layer.uv_map;
+    }
+    out.layout = vertex_layout(g.skinned, out.bump_layer != 0, out.layer_count);
+  }
+
+  if (g.bump_uv_map >= 0) triangle_tangents(object, g.bump_uv_map);
+
+  PointVertices chains(object.points.size());
+  for (int32_t s = 0; s < surface_count; ++s) {
+    SurfaceWelder{object, name, chains, object.surfaces[s], s, g.surfaces[size_t(s)]}.run();
+  }
+  return g;
+}
+
+}  // namespace zarvo::content

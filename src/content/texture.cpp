@@ -1,0 +1,136 @@
+// Textures from the archive's images, the object texture table and empty cube maps. Load time.
+#include "content/texture.h"
+
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "content/lwo_reader.h"
+#include "core/error.h"
+
+namespace zarvo::content {
+
+namespace {
+
+std::string bounded(const char (&text)[kTexturePathSize]) {
+  return std::string(text, strnlen(text, kTexturePathSize));
+}
+
+}  // namespace
+
+UploadFormat texture_upload_format(int32_t bits, ImageKind kind, int32_t texture_format) {
+  if (texture_format < 0 || texture_format > 2) {
+    throw core::DemoError("",
+                          "texture format " + std::to_string(texture_format) + " is not 0, 1 or 2");
+  }
+  const bool rgb_order = kind == IMAGE_JPEG;
+  switch (bits) {
+    case 8:
+      return {GL_LUMINANCE8, GL_LUMINANCE};
+    case 24: {
+      constexpr GLenum kInternal[] = {GL_RGB, GL_RGB5, GL_COMPRESSED_RGB_ARB};
+      return {kInternal[texture_format], GLenum(rgb_order ? GL_RGB : GL_BGR_EXT)};
+    }
+    case 32: {
+      constexpr GLenum kInternal[] = {GL_RGBA, GL_RGBA4, GL_COMPRESSED_RGBA_ARB};
+      return {kInternal[texture_format], GLenum(rgb_order ? GL_RGBA : GL_BGRA_EXT)};
+    }
+    default:
+      throw core::DemoError("",
+                            "no texture format for " + std::to_string(bits) + " bits per pixel");
+  }
+}
+
+std::string texture_frame_path(const TextureEntry& entry, int32_t index) {
+  const std::string prefix = bounded(entry.prefix);
+  if (entry.digits == 0) return prefix;
+  if (entry.digits < 0 || entry.digits > kMaxSequenceDigits) {
+    throw core::DemoError(prefix, "image sequence with " + std::to_string(entry.digits) +
+                                      " digits is not supported (1 to 3)");
+  }
+  char number[16];
+  std::snprintf(number, sizeof number, "%.*d", int(entry.digits), int(index));
+  return prefix + number + bounded(entry.suffix);
+}
+
+void texture_load(TextureEntry& entry, const TextureSettings& settings) {
+  const int64_t span = int64_t(entry.end) - entry.start;
+  if (span > kMaxTextureFrames) {
+    throw core::DemoError(bounded(entry.prefix), "image sequence of " + std::to_string(span) +
+                                                     " frames is longer than " +
+                                                     std::to_string(kMaxTextureFrames));
+  }
+  const int32_t frames = int32_t(std::max<int64_t>(1, span));
+  entry.textures.assign(size_t(frames), 0);
+  // Decoded rows are packed; the start-up state says the same, this keeps loads independent of it.
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int32_t i = 0; i < frames; ++i) {
+    const std::string path = texture_frame_path(entry, i);
+    data::VirtualFile file = data::vfile_open(path.c_str(), "rb");
+    const ImageKind kind = image_kind(file);
+    const std::optional<PixelBuffer> pixels = image_decode(entry, file, kind);
+    data::vfile_rewind(file);
+
+    glGenTextures(1, &entry.textures[size_t(i)]);
+    glBindTexture(GL_TEXTURE_2D, entry.textures[size_t(i)]);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
+    if (!pixels) continue;  // the failure was reported; the frame stays without an image
+    const UploadFormat format = texture_upload_format(entry.bits, kind, settings.texture_format);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format.internal_format), entry.width, entry.height, 0,
+                 format.source_format, GL_UNSIGNED_BYTE, pixels->data());
+  }
+}
+
+int32_t texture_table_add_clip(TextureTable& table, const LwoClip& clip,
+                               const TextureSettings& settings) {
+  static_assert(kLwoNameSize == kTexturePathSize, "clip paths are copied whole");
+  for (int32_t i = 0; i < table.count; ++i) {
+    if (std::strncmp(table.entries[i].prefix, clip.prefix, kTexturePathSize) == 0) return i;
+  }
+  if (table.count >= kMaxObjectTextures) {
+    throw core::DemoError(std::string(clip.prefix, strnlen(clip.prefix, kLwoNameSize)),
+                          "more than " + std::to_string(kMaxObjectTextures) + " object textures");
+  }
+  TextureEntry& entry = table.entries[table.count];
+  entry = TextureEntry{};
+  std::memcpy(entry.prefix, clip.prefix, kTexturePathSize);
+  std::memcpy(entry.suffix, clip.suffix, kTexturePathSize);
+  entry.prefix[kTexturePathSize - 1] = 0;
+  entry.suffix[kTexturePathSize - 1] = 0;
+  entry.start = clip.start;
+  entry.end = clip.end;
+  entry.reserved = clip.reserved;
+  entry.digits = clip.digits;
+  entry.frame_rate = clip.frame_rate;
+  ++table.count;
+  texture_load(entry, settings);
+  return table.count - 1;
+}
+
+void cubemap_create(CubeMap& cube, int32_t size, int32_t anisotropy) {
+  glEnable(GL_TEXTURE_CUBE_MAP);
+  glGenTextures(1, &cube.texture);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, cube.texture);
+  constexpr GLenum kFaces[] = {
+      GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
+      GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_X,
+      GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+  };
+  for (GLenum face : kFaces) {
+    glTexImage2D(face, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  if (anisotropy != 0) {
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+  }
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glDisable(GL_TEXTURE_CUBE_MAP);
+  cube.size = size;
+}
+
+}  // namespace zarvo::content

@@ -1,0 +1,319 @@
+#include "render/object_pass.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdint>
+
+#include "content/envelope.h"
+#include "content/layer_flags.h"
+#include "content/mesh.h"
+#include "content/scene.h"
+#include "core/gl_ext.h"
+#include "render/scene_frame.h"
+
+namespace zarvo::render {
+
+using content::LoadedObject;
+using content::Scene;
+using content::SceneItem;
+using content::SurfaceBinding;
+using content::SurfaceMesh;
+
+namespace {
+
+const void* offset(size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);
+}
+
+bool skinned(const SceneItem& item) {
+  return item.object != nullptr && item.object->weight_map_count != 0 && item.bone_count != 0;
+}
+
+// The vertex program that receives the bone palette in each pass.
+GLuint pass_vertex_program(const SurfaceBinding& binding, int pass) {
+  switch (pass) {
+    case 0:
+      return binding.mesh->depth_vertex_program;
+    case 1:
+      return binding.mesh->shadow_vertex_program;
+    default:
+      return binding.vertex_program;
+  }
+}
+
+// Places the item and, for a skinned item, uploads one matrix per bone into the local parameters
+// 4w to 4w+3 of every vertex program of the pass (w: the bone's weight map). `pass` is 0 or 1 for
+// the depth passes and 2 for the main pass.
+void item_transform(const SceneItem& item, int pass) {
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glRotatef(180, 0, 1, 0);
+  apply_parent_chain(item.parent, item.parent_kind);
+  glMultMatrixf(item.world_matrix);
+  if (!skinned(item)) return;
+  for (int b = 0; b < item.bone_count; ++b) {
+    const content::SceneBone& bone = item.bones[static_cast<size_t>(b)];
+    // A bone whose weight map the object lacks moves no vertex.
+    if (bone.weight_map < 0) continue;
+    glLoadIdentity();
+    glRotatef(180, 0, 1, 0);
+    apply_parent_chain(bone.parent, bone.parent_kind);
+    glMultMatrixf(bone.animated_matrix);
+    glMultMatrixf(bone.inverse_rest_matrix);
+    apply_inverse_rest_chain(bone.parent, bone.parent_kind);
+    float rows[16];
+    glGetFloatv(GL_TRANSPOSE_MODELVIEW_MATRIX_ARB, rows);
+    for (const SurfaceBinding& binding : item.surfaces) {
+      glEnable(GL_VERTEX_PROGRAM_ARB);
+      gl::glBindProgramARB(GL_VERTEX_PROGRAM_ARB, pass_vertex_program(binding, pass));
+      for (int r = 0; r < 4; ++r) {
+        gl::glProgramLocalParameter4fvARB(
+            GL_VERTEX_PROGRAM_ARB, static_cast<GLuint>(4 * bone.weight_map + r), &rows[4 * r]);
+      }
+      glDisable(GL_VERTEX_PROGRAM_ARB);
+    }
+  }
+  glLoadIdentity();
+}
+
+void kind2_step(core::DemoContext& ctx, Scene& scene, int32_t time_ms) {
+  run_effects(ctx, scene, content::EFFECT_IN_OBJECT_PASS, time_ms);
+  if (object_pass_hooks().glow) object_pass_hooks().glow(ctx);
+}
+
+void set_fragment_parameters(const core::DemoContext& ctx, const Scene& scene,
+                             const SurfaceBinding& binding) {
+  const SurfaceMesh& mesh = *binding.mesh;
+  if (!ctx.caps->found(core::CAP_NV_FRAGMENT_PROGRAM)) {
+    glEnable(GL_FRAGMENT_PROGRAM_ARB);
+    gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, binding.fragment_program);
+    const float glow[4] = {mesh.glow, 0, 0, 1};
+    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, 0, glow);
+    return;
+  }
+  glEnable(GL_FRAGMENT_PROGRAM_NV);
+  gl::glBindProgramNV(GL_FRAGMENT_PROGRAM_NV, binding.fragment_program);
+  auto named = [&binding](const char* name, float x, float y, float z, float w) {
+    gl::glProgramNamedParameter4fNV(binding.fragment_program,
+                                    static_cast<GLsizei>(std::char_traits<char>::length(name)),
+                                    reinterpret_cast<const GLubyte*>(name), x, y, z, w);
+  };
+  named("glow", mesh.glow, 0, 0, 1);
+  named("shininess", static_cast<float>(mesh.shininess), 0, 0, 0);
+  for (int k = 0; k < scene.light_count; ++k) {
+    const float* light = scene.lights[k].scaled_color;
+    const char diffuse_name[2] = {static_cast<char>('a' + k), 0};
+    const char specular_name[2] = {static_cast<char>('A' + k), 0};
+    float d[4], s[4];
+    for (int c = 0; c < 4; ++c) {
+      d[c] = mesh.color[c] * light[c] * mesh.diffuse;
+      s[c] = mesh.color[c] * light[c] * mesh.specularity;
+    }
+    named(diffuse_name, d[0], d[1], d[2], d[3]);
+    named(specular_name, s[0], s[1], s[2], s[3]);
+  }
+  if (scene.render.fog_type != 0) {
+    const float* f = scene.render.fog_color;
+    named("fog_color", f[0], f[1], f[2], 1);
+  }
+}
+
+void draw_surface(core::DemoContext& ctx, Scene& scene, const LoadedObject& object,
+                  const SurfaceBinding& binding, int32_t time_ms) {
+  SurfaceMesh& mesh = *binding.mesh;
+  const ObjectPassHooks& hooks = object_pass_hooks();
+  if (scene.render.shadow_enabled && hooks.shadow_bind) {
+    gl::glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + mesh.layer_count));
+    glEnable(GL_TEXTURE_2D);
+    hooks.shadow_bind(ctx);
+  }
+  if (mesh.display_list_count > 1) {
+    mesh.current_list =
+        animated_list(time_ms, scene.render.texture_cycle_ms, mesh.display_list_count);
+  }
+  if (!mesh.display_lists.empty()) {
+    glCallList(mesh.display_lists[static_cast<size_t>(mesh.current_list)]);
+  }
+  set_fragment_parameters(ctx, scene, binding);
+  glEnable(GL_VERTEX_PROGRAM_ARB);
+  gl::glBindProgramARB(GL_VERTEX_PROGRAM_ARB, binding.vertex_program);
+
+  gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.vertex_buffer);
+  const auto stride = static_cast<GLsizei>(mesh.vertex_stride);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glVertexPointer(3, GL_FLOAT, stride, offset(0));
+  glNormalPointer(GL_FLOAT, stride, offset(12));
+  size_t at = 24;
+  const bool weights = object.weight_map_count != 0;
+  if (weights) {
+    gl::glEnableVertexAttribArrayARB(1);
+    gl::glVertexAttribPointerARB(1, 4, GL_FLOAT, GL_FALSE, stride, offset(at));
+    at += 16;
+  }
+  const bool bump = mesh.bump_layer != 0;
+  if (bump) {
+    gl::glEnableVertexAttribArrayARB(14);
+    gl::glVertexAttribPointerARB(14, 3, GL_FLOAT, GL_FALSE, stride, offset(at));
+    gl::glEnableVertexAttribArrayARB(15);
+    gl::glVertexAttribPointerARB(15, 3, GL_FLOAT, GL_FALSE, stride, offset(at + 12));
+    at += 24;
+  }
+  for (int j = 0; j < mesh.layer_count; ++j, at += 8) {
+    if ((mesh.layer_flags[j] & content::LAYER_UV) == 0) continue;
+    gl::glClientActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + j));
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, stride, offset(at));
+  }
+  gl::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, mesh.index_buffer);
+  glDrawElements(GL_TRIANGLES, mesh.triangle_count * 3, GL_UNSIGNED_SHORT, offset(0));
+
+  // Effects of kind 2 draw from client memory between surfaces: leave no buffer bound.
+  gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  gl::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  for (int j = 0; j < mesh.layer_count; ++j) {
+    if ((mesh.layer_flags[j] & content::LAYER_UV) == 0) continue;
+    gl::glClientActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + j));
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
+  gl::glClientActiveTextureARB(GL_TEXTURE0_ARB);
+  if (weights) gl::glDisableVertexAttribArrayARB(1);
+  if (bump) {
+    gl::glDisableVertexAttribArrayARB(14);
+    gl::glDisableVertexAttribArrayARB(15);
+  }
+  glDisable(GL_VERTEX_PROGRAM_ARB);
+  glDisable(ctx.caps->found(core::CAP_NV_FRAGMENT_PROGRAM) ? GL_FRAGMENT_PROGRAM_NV
+                                                           : GL_FRAGMENT_PROGRAM_ARB);
+  glDisable(GL_BLEND);
+  texture_units_reset(ctx);
+}
+
+// Surfaces that blend or glow stay out of the depth images.
+bool in_depth_image(const SurfaceMesh& mesh) {
+  for (int j = 0; j < mesh.layer_count; ++j) {
+    if (mesh.layer_flags[j] &
+        (content::LAYER_ALPHA | content::LAYER_ADDITIVE | content::LAYER_GLOW)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+float evaluate(const content::Envelope& e, int32_t time_ms) {
+  return content::envelope_evaluate(e, static_cast<float>(time_ms) * 0.001f);
+}
+
+}  // namespace
+
+ObjectPassHooks& object_pass_hooks() {
+  static ObjectPassHooks hooks;
+  return hooks;
+}
+
+int32_t animated_list(int32_t time_ms, int32_t cycle_ms, int32_t list_count) {
+  if (cycle_ms <= 0 || list_count <= 1) return 0;
+  const auto t = static_cast<uint32_t>(time_ms);
+  const auto cycle = static_cast<uint32_t>(cycle_ms);
+  return static_cast<int32_t>(((t % cycle) * static_cast<uint32_t>(list_count)) / cycle);
+}
+
+void texture_units_reset(const core::DemoContext& ctx) {
+  for (int i = 0; i < ctx.texture_units; ++i) {
+    gl::glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + i));
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_TEXTURE_3D);
+    glDisable(GL_TEXTURE_CUBE_MAP_ARB);
+    glDisable(GL_TEXTURE_1D);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_GEN_R);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  }
+  if (ctx.texture_units > 0) gl::glActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
+void draw_scene_objects(core::DemoContext& ctx, int32_t time_ms) {
+  Scene& scene = *ctx.current_scene;
+  const ObjectPassHooks& hooks = object_pass_hooks();
+  if (scene.render.shadow_enabled && hooks.shadow_parameters) {
+    hooks.shadow_parameters(ctx, time_ms);
+  }
+  bool kind2_done = false;
+  for (SceneItem& item : scene.items) {
+    if (item.is_null || item.object == nullptr) continue;
+    if (!kind2_done && item.object->transparent) {
+      kind2_step(ctx, scene, time_ms);
+      kind2_done = true;
+    }
+    item_transform(item, 2);
+    for (const SurfaceBinding& binding : item.surfaces) {
+      draw_surface(ctx, scene, *item.object, binding, time_ms);
+    }
+  }
+  if (!kind2_done) kind2_step(ctx, scene, time_ms);
+  if (scene.render.shadow_enabled && hooks.shadow_release) hooks.shadow_release(ctx);
+}
+
+void draw_depth_objects(core::DemoContext& ctx, int32_t time_ms, int mode) {
+  Scene& scene = *ctx.current_scene;
+  const content::SceneRenderSettings& r = scene.render;
+  texture_units_reset(ctx);
+  for (SceneItem& item : scene.items) {
+    if (item.is_null || item.object == nullptr) continue;
+    item_transform(item, mode);
+    for (const SurfaceBinding& binding : item.surfaces) {
+      const SurfaceMesh& mesh = *binding.mesh;
+      if (!in_depth_image(mesh)) continue;
+      GLuint vertex_program = 0;
+      glEnable(GL_FRAGMENT_PROGRAM_ARB);
+      if (mode == 0) {
+        const content::SceneCamera& camera = *ctx.current_camera;
+        const float focus = camera.focal_distance_envelope
+                                ? evaluate(*camera.focal_distance_envelope, time_ms)
+                                : camera.focal_distance;
+        gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, mesh.depth_fragment_program);
+        const float focus4[4] = {focus, focus, focus, focus};
+        gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, 0, focus4);
+        const float s = r.dof_depth_scale;
+        gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 4, s, s, s, s);
+        vertex_program = mesh.depth_vertex_program;
+      } else {
+        gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, mesh.shadow_fragment_program);
+        const float s = r.shadow_depth_scale;
+        gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 4, s, s, s, s);
+        gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 5, evaluate(r.shadow_x, time_ms),
+                                       evaluate(r.shadow_y, time_ms), evaluate(r.shadow_z, time_ms),
+                                       evaluate(r.shadow_size, time_ms));
+        vertex_program = mesh.shadow_vertex_program;
+      }
+      glEnable(GL_VERTEX_PROGRAM_ARB);
+      gl::glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertex_program);
+      gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.vertex_buffer);
+      glEnableClientState(GL_VERTEX_ARRAY);
+      glVertexPointer(3, GL_FLOAT, mesh.vertex_stride, offset(0));
+      const bool weights = item.object->weight_map_count != 0;
+      if (weights) {
+        gl::glEnableVertexAttribArrayARB(1);
+        gl::glVertexAttribPointerARB(1, 4, GL_FLOAT, GL_FALSE, mesh.vertex_stride, offset(24));
+      }
+      gl::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, mesh.index_buffer);
+      glDrawElements(GL_TRIANGLES, mesh.triangle_count * 3, GL_UNSIGNED_SHORT, offset(0));
+      gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+      gl::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+      glDisableClientState(GL_VERTEX_ARRAY);
+      if (weights) gl::glDisableVertexAttribArrayARB(1);
+      glDisable(GL_VERTEX_PROGRAM_ARB);
+      glDisable(GL_FRAGMENT_PROGRAM_ARB);
+    }
+  }
+  glFrontFace(GL_CW);
+}
+
+}  // namespace zarvo::render

@@ -1,0 +1,57 @@
+// One frame of the current scene: the pass order, item and bone animation, the camera, lights,
+// fog and the program environment the material programs read. Per frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "content/scene.h"
+#include "core/demo_context.h"
+
+namespace zarvo::render {
+
+// The passes that later stages of the renderer provide; each does nothing while empty.
+struct RenderPasses {
+  using Pass = std::function<void(core::DemoContext& ctx, int32_t time_ms)>;
+  Pass shadow;         // shadow map of a scene with shadows on: camera, depth pass, back
+  Pass dof_depth;      // depth-of-field depth pass and capture, after camera_pass_setup mode 0
+  Pass objects;        // the object pass (with effects of kind 2 and the glow pass)
+  Pass clip_overlays;  // picture overlays at the scene's global time
+  Pass dof_blur;       // depth-of-field blur
+  Pass color_matrix;   // final colour-matrix pass of a scene with colour operations
+  Pass shadow_camera;  // camera_pass_setup mode 1
+};
+
+// The installed passes; the start-up sequence fills them.
+RenderPasses& render_passes();
+
+// Draws one frame of `ctx.current_scene` through `ctx.current_camera` at scene time `time_ms`.
+void render_scene_frame(core::DemoContext& ctx, int32_t time_ms);
+
+// Fills every non-null item's `world_matrix` and every bone's animated and inverse rest matrices.
+void scene_animate(core::DemoContext& ctx, int32_t time_ms);
+
+// Backdrop clear, fog, camera (unless the depth-of-field pass set it) and lights of the main pass.
+void scene_view_begin(core::DemoContext& ctx, int32_t time_ms);
+
+// Mode 0: the camera of the depth-of-field depth pass; mode 1: the shadow camera.
+void camera_pass_setup(core::DemoContext& ctx, int32_t time_ms, int mode);
+
+// Multiplies the current GL matrix by the matrices of `parent` and its ancestors, root first:
+// items give their world matrix, bones their animated matrix; lights, cameras and null end it.
+void apply_parent_chain(const void* parent, uint8_t parent_kind);
+
+// Multiplies the current GL matrix by the inverse rest matrix of every bone from `parent` towards
+// the root, the nearest first, passing through items; any other kind ends it.
+void apply_inverse_rest_chain(const void* parent, uint8_t parent_kind);
+
+// Runs the scene's effect slots of `kind` in slot order.
+void run_effects(core::DemoContext& ctx, content::Scene& scene, int32_t kind, int32_t time_ms);
+
+// The frustum bounds of `zoom` for a render of `width` x `height`: left, right, bottom, top.
+struct Frustum {
+  double left, right, bottom, top;
+};
+Frustum camera_frustum(float zoom, int width, int height);
+
+}  // namespace zarvo::render

@@ -1,0 +1,180 @@
+// The player end to end, run as its users run it: a demo folder made by our writers, the built
+// player on the offscreen driver, and its exit code and messages.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/archive.h"
+#include "tools/lightwave/lwo_writer.h"
+#include "tools/lightwave/scene_writer.h"
+
+namespace zarvo::app {
+namespace {
+
+namespace fs = std::filesystem;
+namespace lw = tools::lightwave;
+
+std::vector<uint8_t> bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
+
+// A unit cube, every face its own two triangles, clockwise seen from outside as LightWave has them.
+lw::LwoObjectDesc cube() {
+  lw::LwoObjectDesc o;
+  for (int i = 0; i < 8; ++i) {
+    o.points.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
+  }
+  const uint32_t faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+  for (const auto& f : faces) {
+    o.triangles.push_back({{f[0], f[2], f[1]}, 0});
+    o.triangles.push_back({{f[0], f[3], f[2]}, 0});
+  }
+  lw::LwoSurfaceDesc surface;
+  surface.color = {0.9f, 0.2f, 0.1f};
+  surface.specularity = 0.5f;
+  o.surfaces = {surface};
+  return o;
+}
+
+std::string scene() {
+  lw::SceneFile s;
+  lw::ItemBlock item;
+  item.name = "Demo/cube.lwo";
+  s.items = {item};
+  lw::LightBlock light;
+  light.type = 1;
+  light.motion[1] = lw::constant_envelope(2);
+  light.motion[2] = lw::constant_envelope(-3);
+  s.lights = {light};
+  lw::CameraBlock camera;
+  camera.motion[0] = lw::constant_envelope(1.5f);
+  camera.motion[1] = lw::constant_envelope(1.5f);
+  camera.motion[2] = lw::constant_envelope(-4);
+  camera.motion[3] = lw::constant_envelope(-0.35f);  // heading towards the cube
+  camera.motion[4] = lw::constant_envelope(0.3f);    // pitched down to it
+  s.cameras = {camera};
+  s.backdrop = {0.1f, 0.2f, 0.3f};
+  return lw::scene_text(s);
+}
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("zarvo_player_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    if (std::getenv("ZARVO_KEEP") == nullptr) fs::remove_all(dir);
+  }
+
+  void write_demo(const std::string& object_path) {
+    const std::string script =
+        "init\nset maxscenes 2\nset global duration 0:1:200\nset global end 0:1:200\nend_init\n"
+        "begin\nload scene Cube Demo/Cube.lws\n"
+        "play scene Cube Camera from 0:0:0 at 0:0:0 to 0:2:0\nend\n";
+    std::vector<data::PackEntry> entries = {
+        {"Demo/Skrypt.txt", bytes(script)},
+        {"Demo/Cube.lws", bytes(scene())},
+        {object_path, lw::lwo_object_bytes(cube())},
+    };
+    const std::vector<uint8_t> archive = data::archive_pack(entries, true);
+    std::ofstream(dir / "demo.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()),
+               static_cast<std::streamsize>(archive.size()));
+  }
+
+  // Runs the player on the demo folder; returns its exit code, with stderr in `said`.
+  int play(std::string* said, const std::string& extra = "") {
+    const fs::path err = dir / "stderr.txt";
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                                std::string(ZARVO_PLAYER) + "' --data '" + dir.string() +
+                                "' --windowed --size 320x240 " + extra + " 2>'" + err.string() +
+                                "'";
+    const int status = std::system(command.c_str());
+    std::ifstream in(err);
+    said->assign(std::istreambuf_iterator<char>(in), {});
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(PlayerTest, PlaysADemoToItsEnd) {
+  write_demo("Demo/cube.lwo");
+  std::string said;
+  EXPECT_EQ(play(&said), 0) << said;
+  EXPECT_NE(said.find("Brak pilku muzycznego."), std::string::npos);  // no demo.mp3 here
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // RGBA, top row first
+};
+
+// libpng's own reader, apart from the program's decoders.
+Picture decode_png_file(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture p;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
+  image.format = PNG_FORMAT_RGBA;
+  p.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, p.pixels.data(), 0, nullptr)) return {};
+  p.width = static_cast<int>(image.width);
+  p.height = static_cast<int>(image.height);
+  return p;
+}
+
+// RGBA of pixel (x, y) of a decoded still, top row first.
+std::array<int, 4> pixel(const Picture& p, int x, int y) {
+  const uint8_t* px = &p.pixels[(static_cast<size_t>(y) * p.width + x) * 4];
+  return {px[0], px[1], px[2], px[3]};
+}
+
+TEST_F(PlayerTest, StillShowsTheCubeOnTheBackdropAndIsRepeatable) {
+  write_demo("Demo/cube.lwo");
+  std::string said;
+  const fs::path first = dir / "first.png", second = dir / "second.png";
+  ASSERT_EQ(play(&said, "--start 0:0:500 --still '" + first.string() + "'"), 0) << said;
+  ASSERT_EQ(play(&said, "--start 0:0:500 --still '" + second.string() + "'"), 0) << said;
+  const Picture a = decode_png_file(first);
+  const Picture b = decode_png_file(second);
+  ASSERT_EQ(a.width, 320);
+  // The window is one row taller than the picture.
+  ASSERT_EQ(a.height, 241);
+  EXPECT_EQ(a.pixels, b.pixels);  // the same time gives the same picture
+  // Backdrop (0.1, 0.2, 0.3) in a corner of the picture, the lit red cube in its centre.
+  const std::array<int, 4> corner = pixel(a, 2, 2);
+  EXPECT_NEAR(corner[0], 26, 2);
+  EXPECT_NEAR(corner[1], 51, 2);
+  EXPECT_NEAR(corner[2], 77, 2);
+  const std::array<int, 4> centre = pixel(a, 160, 120);
+  EXPECT_GT(centre[0], centre[1] + 30) << centre[0] << " " << centre[1] << " " << centre[2];
+  EXPECT_GT(centre[0], centre[2] + 30);
+}
+
+TEST_F(PlayerTest, MissingObjectEndsWithAMessageNamingIt) {
+  write_demo("Demo/other.lwo");
+  std::string said;
+  EXPECT_NE(play(&said), 0);
+  EXPECT_NE(said.find("Demo/cube.lwo"), std::string::npos) << said;
+}
+
+TEST_F(PlayerTest, MissingArchiveEndsWithAMessage) {
+  std::string said;
+  EXPECT_NE(play(&said), 0);
+  EXPECT_NE(said.find("demo.dat"), std::string::npos) << said;
+}
+
+}  // namespace
+}  // namespace zarvo::app
