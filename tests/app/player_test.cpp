@@ -67,6 +67,33 @@ std::string scene() {
   return lw::scene_text(s);
 }
 
+// The cube seen by two cameras side by side, under a spot and a distant light, with fog; its path
+// is one the settings table gives height fog.
+std::string two_camera_scene() {
+  lw::SceneFile s;
+  lw::ItemBlock item;
+  item.name = "Demo/cube.lwo";
+  s.items = {item};
+  lw::LightBlock spot;
+  spot.type = 2;
+  spot.motion[1] = lw::constant_envelope(3);
+  spot.motion[4] = lw::constant_envelope(1.5f);  // pointing down
+  lw::LightBlock distant;
+  distant.type = 0;
+  distant.intensity = 0.5f;
+  s.lights = {spot, distant};
+  for (float x : {-2.0f, 2.0f}) {
+    lw::CameraBlock camera;
+    camera.name = x < 0 ? "Left" : "Right";
+    camera.motion[0] = lw::constant_envelope(x);  // looking straight ahead, past the cube
+    camera.motion[2] = lw::constant_envelope(-5);
+    s.cameras.push_back(camera);
+  }
+  s.backdrop = {0.1f, 0.6f, 0.1f};
+  s.fog_type = 1;  // shaped by the height fog of the scene's settings row
+  return lw::scene_text(s);
+}
+
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,6 +115,25 @@ class PlayerTest : public ::testing::Test {
         {object_path, lw::lwo_object_bytes(cube())},
     };
     const std::vector<uint8_t> archive = data::archive_pack(entries, true);
+    std::ofstream(dir / "demo.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()),
+               static_cast<std::streamsize>(archive.size()));
+  }
+
+  void write_timeline_demo() {
+    const std::string script =
+        "init\nset maxscenes 3\nset global duration 0:2:0\nset global end 0:2:0\nend_init\n"
+        "begin\nload scene Cube Demo/Cube.lws\nload scene Pair Demo/Scena_z_boidami.lws\n"
+        "play scene Pair Left from 0:0:0 at 0:0:0 to 0:0:500\n"
+        "play scene Pair Right from 0:0:500 at 0:0:0 to 0:0:500\n"
+        "play scene Cube Camera from 0:1:0 at 0:0:0 to 0:1:0\nend\n";
+    std::vector<data::PackEntry> entries = {
+        {"Demo/Skrypt.txt", bytes(script)},
+        {"Demo/Cube.lws", bytes(scene())},
+        {"Demo/Scena_z_boidami.lws", bytes(two_camera_scene())},
+        {"Demo/cube.lwo", lw::lwo_object_bytes(cube())},
+    };
+    const std::vector<uint8_t> archive = data::archive_pack(entries, false);
     std::ofstream(dir / "demo.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()),
                static_cast<std::streamsize>(archive.size()));
@@ -161,6 +207,51 @@ TEST_F(PlayerTest, StillShowsTheCubeOnTheBackdropAndIsRepeatable) {
   const std::array<int, 4> centre = pixel(a, 160, 120);
   EXPECT_GT(centre[0], centre[1] + 30) << centre[0] << " " << centre[1] << " " << centre[2];
   EXPECT_GT(centre[0], centre[2] + 30);
+}
+
+// Mean column of the pixels whose red stands out: where the cube is on the picture.
+double red_column(const Picture& p) {
+  double sum = 0;
+  int count = 0;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const std::array<int, 4> c = pixel(p, x, y);
+      if (c[0] > c[1] + 40 && c[0] > c[2] + 40) {
+        sum += x;
+        ++count;
+      }
+    }
+  }
+  return count > 50 ? sum / count : -1;
+}
+
+TEST_F(PlayerTest, TimelineSwitchesCamerasAndScenesAtTheirTimes) {
+  write_timeline_demo();
+  struct Shot {
+    const char* time;
+    int backdrop_green;  // 0.6 of the pair scene, 0.2 of the cube scene
+    int side;            // -1: cube left of centre, 1: right
+  };
+  const Shot shots[] = {{"0:0:250", 153, 1}, {"0:0:750", 153, -1}, {"0:1:500", 51, 0}};
+  for (const Shot& shot : shots) {
+    SCOPED_TRACE(shot.time);
+    const fs::path still = dir / "shot.png";
+    std::string said;
+    ASSERT_EQ(
+        play(&said, std::string("--start ") + shot.time + " --still '" + still.string() + "'"), 0)
+        << said;
+    const Picture p = decode_png_file(still);
+    ASSERT_EQ(p.width, 320);
+    EXPECT_NEAR(pixel(p, 2, 2)[1], shot.backdrop_green, 3);
+    const double column = red_column(p);
+    ASSERT_GE(column, 0) << "no cube in the picture";
+    // The camera on the left sees the cube to its right, and the other way round.
+    if (shot.side > 0) {
+      EXPECT_GT(column, 180);
+    } else if (shot.side < 0) {
+      EXPECT_LT(column, 140);
+    }
+  }
 }
 
 TEST_F(PlayerTest, MissingObjectEndsWithAMessageNamingIt) {
