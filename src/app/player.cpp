@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app/capture.h"
+#include "app/engine_state.h"
 #include "app/extension_loader.h"
 #include "app/fatal.h"
 #include "app/frame_rate.h"
@@ -17,21 +18,13 @@
 #include "app/picture.h"
 #include "app/setup_dialog.h"
 #include "content/image_writer.h"
-#include "content/mesh_builder.h"
-#include "content/scene_loader.h"
 #include "core/demo_context.h"
 #include "core/error.h"
 #include "core/gl_ext.h"
 #include "data/archive.h"
 #include "data/demo_script.h"
 #include "data/frame_driver.h"
-#include "data/timeline.h"
-#include "effects/scene_settings.h"
 #include "platform/platform.h"
-#include "programs/depth_programs.h"
-#include "programs/post_resources.h"
-#include "programs/program_cache.h"
-#include "programs/surface_programs.h"
 #include "render/object_pass.h"
 #include "render/scene_frame.h"
 
@@ -44,8 +37,7 @@ struct RunCancelled {};
 
 struct Player {
   core::DemoContext ctx;
-  content::SceneHooks scene_hooks;  // what scene loading builds objects and programs with
-  std::unique_ptr<content::MeshBuildContext> mesh;
+  EngineState engine;
   platform::Window* window = nullptr;
   GammaState gamma;
   SetupChoices choices;
@@ -100,47 +92,6 @@ void shutdown(Player& p) {
   platform::request_quit(0);
 }
 
-void gl_state_init(Player& p) {
-  core::DemoContext& ctx = p.ctx;
-  ctx.textures.count = 0;
-  ctx.objects.objects.clear();
-  ctx.program_caches = std::make_shared<programs::ProgramCaches>();
-  ctx.post = std::make_shared<programs::PostResources>();
-  for (content::Scene& scene : ctx.scenes) {
-    scene.settings = &ctx;
-    for (content::SceneCamera& camera : scene.cameras) camera = content::SceneCamera{};
-    scene.name[0] = '\0';
-  }
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_CULL_FACE);
-  glEnable(GL_DITHER);
-  glFrontFace(GL_CW);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_COLOR_MATERIAL);
-  glShadeModel(GL_SMOOTH);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glHint(GL_TEXTURE_COMPRESSION_HINT_ARB, GL_NICEST);
-  glHint(GL_GENERATE_MIPMAP_HINT_SGIS, GL_NICEST);
-  programs::depth_programs_build(ctx.depth_programs);
-
-  p.mesh.reset(new content::MeshBuildContext{ctx.objects, ctx.textures, ctx.texture_settings,
-                                             ctx.depth_programs, ctx.texture_units});
-  content::object_hooks_install(p.scene_hooks, *p.mesh);
-  p.scene_hooks.material_vertex_program = [&ctx](content::Scene& scene, int32_t item,
-                                                 int32_t surface) {
-    programs::surface_vertex_program(ctx, scene, item, surface);
-  };
-  p.scene_hooks.material_fragment_program = [&ctx](content::Scene& scene, int32_t item,
-                                                   int32_t surface) {
-    programs::surface_fragment_program(ctx, scene, item, surface);
-  };
-  data::timeline_init(ctx);
-}
-
 // Window creation: everything is loaded here, behind the loading bar.
 void load(Player& p) {
   core::DemoContext& ctx = p.ctx;
@@ -157,7 +108,7 @@ void load(Player& p) {
   platform::make_current(p.window);
   gamma_ramp_build(p.gamma.gamma, p.gamma.ramp);
   platform::gamma_set(p.window, p.gamma.ramp);
-  gl_state_init(p);
+  gl_state_init(ctx, p.engine);
   data::script_load_scenes(data::kDemoScriptPath, ctx);
   ctx.loading = 0;
   ctx.warmup = 1;
@@ -263,10 +214,7 @@ void install_hooks(Player& p) {
   };
   ctx.hooks.clock_ms = [&p] { return static_cast<int32_t>(p.clock()); };
   ctx.hooks.load_scene = [&p](core::DemoContext& ctx, content::Scene& scene, const char* path) {
-    effects::scene_settings_apply(scene.render, path);
-    content::scene_load(scene, path, p.scene_hooks);
-    content::scene_resolve_parents(scene);
-    programs::scene_post_resources_build(ctx, scene);
+    engine_load_scene(ctx, p.engine, scene, path);
   };
   ctx.hooks.texture_table_count = [&ctx] { return ctx.textures.count; };
   ctx.hooks.object_table_count = [&ctx] {

@@ -1,0 +1,63 @@
+#include "app/engine_state.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "data/timeline.h"
+#include "effects/scene_settings.h"
+#include "programs/depth_programs.h"
+#include "programs/post_resources.h"
+#include "programs/program_cache.h"
+#include "programs/surface_programs.h"
+
+namespace zarvo::app {
+
+void gl_state_init(core::DemoContext& ctx, EngineState& state) {
+  ctx.textures.count = 0;
+  ctx.objects.objects.clear();
+  ctx.program_caches = std::make_shared<programs::ProgramCaches>();
+  ctx.post = std::make_shared<programs::PostResources>();
+  for (content::Scene& scene : ctx.scenes) {
+    scene.settings = &ctx;
+    for (content::SceneCamera& camera : scene.cameras) camera = content::SceneCamera{};
+    scene.name[0] = '\0';
+  }
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_DITHER);
+  glFrontFace(GL_CW);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_COLOR_MATERIAL);
+  glShadeModel(GL_SMOOTH);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glHint(GL_TEXTURE_COMPRESSION_HINT_ARB, GL_NICEST);
+  glHint(GL_GENERATE_MIPMAP_HINT_SGIS, GL_NICEST);
+  programs::depth_programs_build(ctx.depth_programs);
+
+  state.mesh.reset(new content::MeshBuildContext{ctx.objects, ctx.textures, ctx.texture_settings,
+                                                 ctx.depth_programs, ctx.texture_units});
+  content::object_hooks_install(state.scene_hooks, *state.mesh);
+  state.scene_hooks.material_vertex_program = [&ctx](content::Scene& scene, int32_t item,
+                                                     int32_t surface) {
+    programs::surface_vertex_program(ctx, scene, item, surface);
+  };
+  state.scene_hooks.material_fragment_program = [&ctx](content::Scene& scene, int32_t item,
+                                                       int32_t surface) {
+    programs::surface_fragment_program(ctx, scene, item, surface);
+  };
+  data::timeline_init(ctx);
+}
+
+void engine_load_scene(core::DemoContext& ctx, EngineState& state, content::Scene& scene,
+                       const char* path) {
+  effects::scene_settings_apply(scene.render, path);
+  content::scene_load(scene, path, state.scene_hooks);
+  content::scene_resolve_parents(scene);
+  programs::scene_post_resources_build(ctx, scene);
+}
+
+}  // namespace zarvo::app

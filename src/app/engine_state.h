@@ -1,0 +1,30 @@
+// The engine state behind loading: OpenGL state, the shared tables and caches, the depth programs,
+// and the hooks through which scenes are loaded with their objects and programs. Set up once, when
+// the main window's context exists; used while loading.
+#pragma once
+
+#include <memory>
+
+#include "content/mesh_builder.h"
+#include "content/scene.h"
+#include "content/scene_loader.h"
+#include "core/demo_context.h"
+
+namespace zarvo::app {
+
+struct EngineState {
+  content::SceneHooks scene_hooks;  // object building and material programs
+  std::unique_ptr<content::MeshBuildContext> mesh;
+};
+
+// Empties the texture and object tables and the program caches, prepares every scene record and
+// the OpenGL state, builds the depth programs and the scene hooks, and starts the timeline. The
+// context must be current; `ctx` must outlive `state`'s use.
+void gl_state_init(core::DemoContext& ctx, EngineState& state);
+
+// Loads one scene of the demo script: its settings row, the scene file with its objects and
+// material programs, its parent links and its post-processing resources.
+void engine_load_scene(core::DemoContext& ctx, EngineState& state, content::Scene& scene,
+                       const char* path);
+
+}  // namespace zarvo::app
