@@ -389,9 +389,36 @@ void scene_resolve_parents(Scene& scene) {
   for (SceneItem& item : scene.items) resolve(scene, item, false, scene.name);
   for (int32_t i = 0; i < scene.light_count; ++i)
     resolve(scene, scene.lights[i], false, scene.name);
+  size_t links = scene.items.size();
   for (SceneItem& item : scene.items) {
     for (int32_t b = 0; b < item.bone_count; ++b) {
       resolve(scene, item.bones[size_t(b)], true, scene.name);
+    }
+    links += static_cast<size_t>(item.bone_count);
+  }
+  // The renderer walks parent chains every frame: a loop would never end, so refuse it here. A
+  // chain longer than the number of items and bones must come back to where it has been.
+  auto check = [&](const void* parent, uint8_t kind, const char* what) {
+    for (size_t steps = 0; parent != nullptr; ++steps) {
+      if (steps > links) throw core::DemoError(scene.name, std::string("parent loop at ") + what);
+      if (kind == PARENT_ITEM) {
+        const auto* p = static_cast<const SceneItem*>(parent);
+        parent = p->parent;
+        kind = p->parent_kind;
+      } else if (kind == PARENT_BONE) {
+        const auto* p = static_cast<const SceneBone*>(parent);
+        parent = p->parent;
+        kind = p->parent_kind;
+      } else {
+        break;
+      }
+    }
+  };
+  for (const SceneItem& item : scene.items) {
+    check(item.parent, item.parent_kind, item.name);
+    for (int32_t b = 0; b < item.bone_count; ++b) {
+      const SceneBone& bone = item.bones[size_t(b)];
+      check(bone.parent, bone.parent_kind, item.name);
     }
   }
 }

@@ -255,7 +255,7 @@ TEST_F(SceneLoad, ParentReferencesResolve) {
   layout.items.resize(4);
   for (size_t i = 0; i < 4; ++i) layout.items[i].name = "o" + std::to_string(i) + ".lwo";
   layout.items[3].bones.resize(3);
-  layout.items[0].parent = 0x10000000;           // item 0
+  layout.items[0].parent = 0x10000003;           // item 3
   layout.items[1].parent = 0x20000001;           // light 1
   layout.items[2].parent = 0x40020003;           // bone 2 of item 3
   layout.items[3].parent = 0x50000000;           // no such kind: no parent
@@ -267,7 +267,7 @@ TEST_F(SceneLoad, ParentReferencesResolve) {
   scene_resolve_parents(*scene);
   const Scene& s = *scene;
   EXPECT_EQ(s.items[0].parent_kind, PARENT_ITEM);
-  EXPECT_EQ(s.items[0].parent, &s.items[0]);
+  EXPECT_EQ(s.items[0].parent, &s.items[3]);
   EXPECT_EQ(s.items[1].parent_kind, PARENT_LIGHT);
   EXPECT_EQ(s.items[1].parent, &s.lights[1]);
   EXPECT_EQ(s.items[2].parent_kind, PARENT_BONE);
@@ -424,6 +424,37 @@ TEST(SceneWriter, RefusesNamesTheFormatCannotHold) {
     layout.items.resize(1);
     layout.items[0].name = name;
     EXPECT_THROW(lw::scene_text(layout), std::invalid_argument) << name;
+  }
+}
+
+TEST_F(SceneLoad, ParentLoopsAreRefused) {
+  // The renderer follows parents every frame: a loop, short or through a bone, would never end.
+  struct Case {
+    uint32_t item0, item1, bone;
+  };
+  const Case cases[] = {
+      {0x10000000, 0, 0},           // an item parented to itself
+      {0x10000001, 0x10000000, 0},  // two items parented to each other
+      {0x40000001, 0, 0x10000000},  // item 0 hangs from item 1's bone, which hangs from item 0
+  };
+  for (const Case& c : cases) {
+    lw::SceneFile layout;
+    layout.items.resize(2);
+    layout.items[0].name = "a.lwo";
+    layout.items[1].name = "b.lwo";
+    layout.items[1].bones.resize(1);
+    layout.items[0].parent = c.item0;
+    layout.items[1].parent = c.item1;
+    layout.items[1].bones[0].parent = c.bone;
+    layout.cameras.resize(1);
+    layout.lights.resize(1);
+    auto scene = load_text(lw::scene_text(layout));
+    try {
+      scene_resolve_parents(*scene);
+      ADD_FAILURE() << "loop " << std::hex << c.item0 << " " << c.item1 << " " << c.bone;
+    } catch (const core::DemoError& e) {
+      EXPECT_NE(e.message().find("parent loop"), std::string::npos) << e.message();
+    }
   }
 }
 
