@@ -6,13 +6,17 @@
 
 int main(int argc, char** argv) {
   const zarvo::app::ParsedOptions options = zarvo::app::parse_options(argc, argv);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "zarvo: %s\n%s", options.error.c_str(), zarvo::app::options_usage());
+    return 2;
+  }
   if (options.help) {
     std::fputs(zarvo::app::options_usage(), stdout);
     return 0;
   }
-  if (!options.error.empty()) {
-    std::fprintf(stderr, "zarvo: %s\n%s", options.error.c_str(), zarvo::app::options_usage());
-    return 2;
+  if (options.version) {
+    std::printf("%s\n", zarvo::app::options_version());
+    return 0;
   }
   return zarvo::app::player_run(options.player);
 }

@@ -11,16 +11,19 @@ namespace {
 bool parse_size(const char* text, int* width, int* height) {
   int w = 0, h = 0;
   char tail = 0;
-  if (std::sscanf(text, "%dx%d%c", &w, &h, &tail) != 2 || w <= 0 || h <= 0) return false;
+  if (std::sscanf(text, "%dx%d%c", &w, &h, &tail) != 2 || w <= 0 || h <= 0 || w > 16384 ||
+      h > 16384) {
+    return false;
+  }
   *width = w;
   *height = h;
   return true;
 }
 
-bool parse_count(const char* text, int* value) {
+bool parse_count(const char* text, int* value, int low, int high) {
   int v = 0;
   char tail = 0;
-  if (std::sscanf(text, "%d%c", &v, &tail) != 1 || v < 0) return false;
+  if (std::sscanf(text, "%d%c", &v, &tail) != 1 || v < low || v > high) return false;
   *value = v;
   return true;
 }
@@ -38,98 +41,122 @@ bool parse_time(const char* text, int32_t* ms) {
   return true;
 }
 
+const char* options_version() {
+  return "zarvo " ZARVO_VERSION;
+}
+
 const char* options_usage() {
   return "usage: zarvo [OPTIONS]\n"
-         "Plays the demo in demo.dat with the music of demo.mp3.\n"
+         "Plays the demo in demo.dat with the music of demo.mp3. With no options it reads both\n"
+         "from the current folder and asks for its settings in the setup dialog.\n"
          "\n"
-         "  --data DIR      read demo.dat and demo.mp3 from DIR (default: the current folder)\n"
-         "  --windowed      skip the setup dialog and play in a window\n"
-         "  --fullscreen    skip the setup dialog and play full screen\n"
-         "  --size WxH      picture size without the setup dialog (default 640x480)\n"
-         "  --samples N     multisampling without the setup dialog (default 0: off)\n"
-         "  --no-music      play without the music\n"
-         "  --loop          restart the demo at its end\n"
-         "  --start M:S:MS  begin playback at this time of the demo\n"
-         "  --still FILE    write the frame at the start time as a PNG picture and end\n"
-         "  --video FILE    capture the whole demo with its music into a video (ffmpeg)\n"
-         "  --fps N         frames per second of the capture (default 30)\n"
-         "  --help          show this text\n"
+         "  --data DIR             read demo.dat and demo.mp3 from DIR\n"
+         "  --no-setup             skip the setup dialog; these settings apply instead:\n"
+         "    --windowed           play in a window (the default)\n"
+         "    --fullscreen         play full screen\n"
+         "    --size WxH           picture size (default 640x480)\n"
+         "    --samples N          multisampling (default 0: off)\n"
+         "    --anisotropy N       texture anisotropy (default 0: off)\n"
+         "    --no-music           play without the music\n"
+         "    --loop               restart the demo at its end\n"
+         "  --start M:S:MS         begin playback at this time of the demo\n"
+         "  --frame M:S:MS --out FILE.png\n"
+         "                         render the frame at that time headless, write it, and end\n"
+         "  --capture FILE.mp4     render the whole demo headless into a video with its music\n"
+         "                         (needs ffmpeg on PATH)\n"
+         "  --fps N                frames per second of --capture and --benchmark (default 30)\n"
+         "  --benchmark            play the whole demo headless and report frame times per\n"
+         "                         timeline entry\n"
+         "  --gl-info              print the graphics driver and its capability table\n"
+         "  --version              print the version\n"
+         "  --help                 show this text\n"
          "\n"
          "Keys: Escape ends the demo, F1 shows the mouse cursor.\n"
-         "Without a display the player runs offscreen with the settings above. Captures\n"
-         "advance the clock one frame at a time, whatever the speed of the machine.\n";
+         "Headless runs use no window and no display server; their clock advances one frame\n"
+         "per frame, whatever the speed of the machine.\n";
 }
 
 ParsedOptions parse_options(int argc, const char* const* argv) {
   ParsedOptions parsed;
   PlayerOptions& o = parsed.player;
+  bool have_frame = false, have_out = false, have_capture = false;
+  int headless_modes = 0;  // --benchmark and --gl-info, each counted
+  auto fail = [&parsed](const std::string& message) {
+    parsed.error = message;
+    return parsed;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    auto needs_value = [&](const char* what) {
-      if (value == nullptr) parsed.error = std::string(arg) + " needs " + what;
-      return value != nullptr;
-    };
+    const bool takes_value = arg == "--data" || arg == "--size" || arg == "--samples" ||
+                             arg == "--anisotropy" || arg == "--start" || arg == "--frame" ||
+                             arg == "--out" || arg == "--capture" || arg == "--fps";
+    if (takes_value) {
+      if (value == nullptr) return fail(std::string(arg) + " needs a value");
+      ++i;
+    }
     if (arg == "--help" || arg == "-h") {
       parsed.help = true;
+    } else if (arg == "--version") {
+      parsed.version = true;
     } else if (arg == "--data") {
-      if (!needs_value("a folder")) return parsed;
       o.data_dir = value;
-      ++i;
-    } else if (arg == "--windowed") {
-      o.skip_setup = true;
-      o.windowed = true;
-    } else if (arg == "--fullscreen") {
-      o.skip_setup = true;
-      o.windowed = false;
+    } else if (arg == "--no-setup") {
+      o.no_setup = true;
+    } else if (arg == "--windowed" || arg == "--fullscreen") {
+      o.windowed = arg == "--windowed";
+      o.no_setup = true;
     } else if (arg == "--size") {
-      if (!needs_value("WxH")) return parsed;
       if (!parse_size(value, &o.width, &o.height)) {
-        parsed.error = "--size takes WxH, such as 800x600, not \"" + std::string(value) + "\"";
-        return parsed;
+        return fail("--size takes WxH, such as 800x600, not \"" + std::string(value) + "\"");
       }
-      o.skip_setup = true;
-      ++i;
-    } else if (arg == "--samples") {
-      if (!needs_value("a count")) return parsed;
-      if (!parse_count(value, &o.samples)) {
-        parsed.error = "--samples takes a count, not \"" + std::string(value) + "\"";
-        return parsed;
+      o.no_setup = true;
+    } else if (arg == "--samples" || arg == "--anisotropy") {
+      int* target = arg == "--samples" ? &o.samples : &o.anisotropy;
+      if (!parse_count(value, target, 0, 64)) {
+        return fail(std::string(arg) + " takes a count from 0 to 64, not \"" + value + "\"");
       }
-      o.skip_setup = true;
-      ++i;
+      o.no_setup = true;
     } else if (arg == "--no-music") {
       o.music_off = true;
-      o.skip_setup = true;
+      o.no_setup = true;
     } else if (arg == "--loop") {
       o.loop = 1;
-      o.skip_setup = true;
-    } else if (arg == "--start") {
-      if (!needs_value("a time")) return parsed;
-      if (!parse_time(value, &o.start_ms)) {
-        parsed.error = "--start takes minutes:seconds:milliseconds, such as 0:12:500, not \"" +
-                       std::string(value) + "\"";
-        return parsed;
+      o.no_setup = true;
+    } else if (arg == "--start" || arg == "--frame") {
+      int32_t* target = arg == "--start" ? &o.start_ms : &o.frame_ms;
+      if (!parse_time(value, target)) {
+        return fail(std::string(arg) +
+                    " takes minutes:seconds:milliseconds, such as 0:12:500, not \"" + value + "\"");
       }
-      ++i;
-    } else if (arg == "--still" || arg == "--video") {
-      if (!needs_value("a file")) return parsed;
-      (arg == "--still" ? o.still_path : o.video_path) = value;
-      ++i;
+      if (arg == "--frame") have_frame = true;
+    } else if (arg == "--out") {
+      o.out_path = value;
+      have_out = true;
+    } else if (arg == "--capture") {
+      o.out_path = value;
+      have_capture = true;
     } else if (arg == "--fps") {
-      if (!needs_value("a rate")) return parsed;
-      if (!parse_count(value, &o.fps) || o.fps < 1 || o.fps > 240) {
-        parsed.error = "--fps takes a rate from 1 to 240, not \"" + std::string(value) + "\"";
-        return parsed;
+      if (!parse_count(value, &o.fps, 1, 240)) {
+        return fail("--fps takes a rate from 1 to 240, not \"" + std::string(value) + "\"");
       }
-      ++i;
+    } else if (arg == "--benchmark") {
+      o.mode = PlayerMode::Benchmark;
+      ++headless_modes;
+    } else if (arg == "--gl-info") {
+      o.mode = PlayerMode::GlInfo;
+      ++headless_modes;
     } else {
-      parsed.error = "unknown option \"" + std::string(arg) + "\"";
-      return parsed;
+      return fail("unknown option \"" + std::string(arg) + "\"");
     }
   }
-  if (!o.still_path.empty() && !o.video_path.empty()) {
-    parsed.error = "--still and --video cannot be used together";
+  const int modes = (have_frame ? 1 : 0) + (have_capture ? 1 : 0) + headless_modes;
+  if (modes > 1) return fail("--frame, --capture, --benchmark and --gl-info exclude each other");
+  if (have_frame != have_out && !have_capture) return fail("--frame and --out go together");
+  if (have_frame) o.mode = PlayerMode::Frame;
+  if (have_capture) {
+    if (have_out) return fail("--capture names its file itself; --out goes with --frame");
+    o.mode = PlayerMode::Capture;
   }
   return parsed;
 }

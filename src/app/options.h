@@ -12,6 +12,7 @@ namespace zarvo::app {
 struct ParsedOptions {
   PlayerOptions player;
   bool help = false;
+  bool version = false;
   std::string error;  // empty when the command line is good
 };
 
@@ -20,7 +21,8 @@ ParsedOptions parse_options(int argc, const char* const* argv);
 // A time in the demo scripts' form, minutes:seconds:milliseconds, into milliseconds.
 bool parse_time(const char* text, int32_t* ms);
 
-// The text of --help.
+// The text of --help, and of --version.
 const char* options_usage();
+const char* options_version();
 
 }  // namespace zarvo::app

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +18,7 @@
 #include "app/music.h"
 #include "app/picture.h"
 #include "app/setup_dialog.h"
+#include "app/setup_logic.h"
 #include "content/image_writer.h"
 #include "core/demo_context.h"
 #include "core/error.h"
@@ -24,6 +26,7 @@
 #include "data/archive.h"
 #include "data/demo_script.h"
 #include "data/frame_driver.h"
+#include "data/timeline.h"
 #include "platform/platform.h"
 #include "render/object_pass.h"
 #include "render/scene_frame.h"
@@ -34,6 +37,13 @@ namespace {
 
 // Escape or a closed window while loading: the load is abandoned on the way out.
 struct RunCancelled {};
+
+// Frame times of one stretch of the timeline, for --benchmark.
+struct BenchmarkEntry {
+  const core::TimelineEntry* entry = nullptr;
+  std::string scene, camera;
+  std::vector<double> frame_ms;
+};
 
 struct Player {
   core::DemoContext ctx;
@@ -48,10 +58,13 @@ struct Player {
   std::function<int64_t()> clock = [] { return platform::clock_ms(); };
   int64_t captured = 0;  // playback frames captured
   VideoEncoder video;
+  std::chrono::steady_clock::time_point capture_started;
   std::string capture_error;  // set when a capture fails; the run ends with it
+  std::vector<BenchmarkEntry> benchmark;
 };
 
-void start_video() {
+void start_video(bool headless) {
+  if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::string error;
   if (!platform::init(&error)) throw core::DemoError("", "no video driver: " + error);
   // SDL falls back to the offscreen driver by itself when no display answers: say so, since
@@ -77,6 +90,19 @@ void probe(Player& p) {
   gamma_state_init(p.gamma, saved ? gamma_estimate(*saved) : 1.0f);
   extensions_probe(p.ctx, platform_extension_source(), window);
   platform::window_destroy(window);
+}
+
+// --gl-info: what the diagnostics window shows, on the terminal.
+int print_gl_info(Player& p) {
+  probe(p);
+  const core::CapabilityTable& caps = *p.ctx.caps;
+  std::printf("renderer: %s\nvendor: %s\nversion: %s\n", caps.renderer.c_str(), caps.vendor.c_str(),
+              caps.version.c_str());
+  for (const DiagnosticsRow& row : diagnostics_rows(caps)) {
+    std::printf("%s: %s\n", row.label.c_str(), row.status_text);
+  }
+  std::printf("max anisotropy: %d\ntexture units: %d\n", p.ctx.max_anisotropy, p.ctx.texture_units);
+  return 0;
 }
 
 // The orderly way out: gamma, music, display mode, then the end of the event loop.
@@ -114,31 +140,62 @@ void load(Player& p) {
   ctx.warmup = 1;
 }
 
-bool capturing(const Player& p) {
-  return !p.options.still_path.empty() || !p.options.video_path.empty();
+// Headless runs follow a frame clock instead of the process clock.
+bool headless(const Player& p) {
+  return p.options.mode == PlayerMode::Frame || p.options.mode == PlayerMode::Capture ||
+         p.options.mode == PlayerMode::Benchmark;
 }
 
 void finish_capture(Player& p) {
   if (!p.video.is_open()) return;
   std::string error;
-  if (!p.video.close(&error)) p.capture_error = p.options.video_path + ": " + error;
+  if (!p.video.close(&error)) p.capture_error = p.options.out_path + ": " + error;
   if (isatty(STDERR_FILENO)) std::fputc('\n', stderr);
 }
 
-// Keeps the frame just drawn (before the swap) and moves the capture clock on by one frame.
-void capture(Player& p, int32_t t) {
-  if (!capturing(p)) return;
+void print_benchmark(const Player& p) {
+  std::printf("%-24s %-16s %8s %10s %10s\n", "scene", "camera", "frames", "median ms", "p95 ms");
+  for (const BenchmarkEntry& e : p.benchmark) {
+    std::vector<double> ms = e.frame_ms;
+    std::sort(ms.begin(), ms.end());
+    const double median = ms.empty() ? 0 : ms[ms.size() / 2];
+    const double p95 = ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    std::printf("%-24s %-16s %8zu %10.3f %10.3f\n", e.scene.c_str(), e.camera.c_str(), ms.size(),
+                median, p95);
+  }
+}
+
+// Keeps the frame just drawn (before the swap), as the mode asks, and moves the frame clock on.
+void capture(Player& p, int32_t t, std::chrono::steady_clock::time_point frame_start) {
+  if (!headless(p)) return;
   const core::DemoContext& ctx = p.ctx;
+  ++p.captured;
+  if (p.options.mode == PlayerMode::Benchmark) {
+    glFinish();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start)
+            .count();
+    const core::TimelineEntry* entry = data::timeline_entry_at(ctx, t);
+    if (p.benchmark.empty() || p.benchmark.back().entry != entry) {
+      BenchmarkEntry e;
+      e.entry = entry;
+      e.scene = ctx.current_scene != nullptr ? ctx.current_scene->name : "(nothing)";
+      e.camera = ctx.current_camera != nullptr ? ctx.current_camera->name : "";
+      p.benchmark.push_back(e);
+    }
+    p.benchmark.back().frame_ms.push_back(ms);
+    return;
+  }
   const std::vector<uint8_t> rgba = read_frame(ctx.client_width, ctx.client_height);
-  if (!p.options.still_path.empty()) {
+  if (p.options.mode == PlayerMode::Frame) {
     // The picture's alpha is the renderer's scratch value, not coverage: keep the colours only.
     std::vector<uint8_t> rgb;
     rgb.reserve(rgba.size() / 4 * 3);
     for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), &rgba[i], &rgba[i + 3]);
     std::string error;
-    if (!content::png_write_file(p.options.still_path, rgb.data(), ctx.client_width,
+    if (!content::png_write_file(p.options.out_path, rgb.data(), ctx.client_width,
                                  ctx.client_height, 3, &error)) {
-      p.capture_error = p.options.still_path + ": " + error;
+      p.capture_error = p.options.out_path + ": " + error;
     }
     shutdown(p);
     return;
@@ -146,28 +203,33 @@ void capture(Player& p, int32_t t) {
   if (!p.video.is_open()) {
     std::string error;
     const std::string music = access("demo.mp3", R_OK) == 0 ? "demo.mp3" : "";
-    if (!p.video.open(p.options.video_path, ctx.client_width, ctx.client_height, p.options.fps,
-                      music, &error)) {
-      p.capture_error = p.options.video_path + ": " + error;
+    if (!p.video.open(p.options.out_path, ctx.client_width, ctx.client_height, p.options.fps, music,
+                      &error)) {
+      p.capture_error = p.options.out_path + ": " + error;
       shutdown(p);
       return;
     }
+    p.capture_started = std::chrono::steady_clock::now();
   }
   if (!p.video.write(rgba)) {
     finish_capture(p);
-    if (p.capture_error.empty()) p.capture_error = p.options.video_path + ": ffmpeg stopped";
+    if (p.capture_error.empty()) p.capture_error = p.options.out_path + ": ffmpeg stopped";
     shutdown(p);
     return;
   }
-  ++p.captured;
   if (isatty(STDERR_FILENO) && p.captured % 10 == 0) {
-    std::fprintf(stderr, "\rzarvo: captured %.1f s of %.1f s", t / 1000.0,
-                 std::min(ctx.end_time, ctx.duration) / 1000.0);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - p.capture_started).count();
+    const double demo = static_cast<double>(p.captured) / p.options.fps;
+    std::fprintf(stderr, "\rzarvo: %6.1f s of %.1f s, %lld frames, %.2fx real time ", t / 1000.0,
+                 std::min(ctx.end_time, ctx.duration) / 1000.0, static_cast<long long>(p.captured),
+                 wall > 0 ? demo / wall : 0.0);
   }
 }
 
 void paint(Player& p) {
   core::DemoContext& ctx = p.ctx;
+  const auto frame_start = std::chrono::steady_clock::now();
   if (ctx.loading || ctx.warmup) {
     platform::make_current(p.window);
     draw_loading_bar(ctx);
@@ -202,7 +264,7 @@ void paint(Player& p) {
       platform::window_set_title(p.window, *title);
     }
   }
-  capture(p, t);
+  capture(p, t, frame_start);
   platform::swap_buffers(p.window);
 }
 
@@ -252,7 +314,8 @@ void install_hooks(Player& p) {
 int run(Player& p, const PlayerOptions& options) {
   core::DemoContext& ctx = p.ctx;
   p.options = options;
-  start_video();
+  start_video(headless(p));
+  if (options.mode == PlayerMode::GlInfo) return print_gl_info(p);
   if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
     throw core::DemoError(options.data_dir, "cannot enter the folder");
   }
@@ -264,20 +327,22 @@ int run(Player& p, const PlayerOptions& options) {
   music_open("demo.mp3");
   probe(p);
 
-  // Nobody can answer a dialog on a display that does not exist.
   if (options.start_ms >= 0) ctx.start_time = options.start_ms;
-  if (capturing(p)) {
-    // The clock follows the frames, so the music cannot play along; the video gets the file.
+  if (options.mode == PlayerMode::Frame) ctx.start_time = options.frame_ms;
+  if (headless(p)) {
+    // The clock follows the frames, so the music cannot play along; a video gets the file.
     p.clock = [&p] { return p.captured * 1000 / std::max(p.options.fps, 1); };
     ctx.loop = 0;
   }
-  if (options.skip_setup || capturing(p) || platform::video_driver() == "offscreen") {
-    ctx.fullscreen = options.windowed ? 0 : 1;
+  // Nobody can answer a dialog on a display that does not exist.
+  if (options.no_setup || headless(p) || platform::video_driver() == "offscreen") {
+    ctx.fullscreen = options.windowed || headless(p) ? 0 : 1;
     ctx.width = options.width;
     ctx.height = options.height;
     ctx.samples = options.samples;
-    ctx.music_off = options.music_off || capturing(p) ? 1 : 0;
-    if (options.loop >= 0 && !capturing(p)) ctx.loop = options.loop;
+    ctx.texture_settings.anisotropy = std::min(options.anisotropy, ctx.max_anisotropy);
+    ctx.music_off = options.music_off || headless(p) ? 1 : 0;
+    if (options.loop >= 0 && !headless(p)) ctx.loop = options.loop;
   } else if (!setup_dialog(ctx, p.choices, p.gamma)) {
     music_release();
     return 0;
@@ -323,6 +388,7 @@ int run(Player& p, const PlayerOptions& options) {
   const int code = platform::run_event_loop(p.window);
   finish_capture(p);
   if (!p.capture_error.empty()) throw core::DemoError("", p.capture_error);
+  if (options.mode == PlayerMode::Benchmark) print_benchmark(p);
   return code;
 }
 
@@ -337,6 +403,9 @@ int player_run(const PlayerOptions& options) {
     code = 0;
   } catch (const core::DemoError& error) {
     code = report_failure(error);
+  } catch (const std::exception& error) {
+    // Whatever else a reader ran into (memory, say) ends the run the same way.
+    code = report_failure(core::DemoError("", error.what()));
   }
   shutdown(player);
   platform::shutdown();

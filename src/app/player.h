@@ -7,20 +7,30 @@
 
 namespace zarvo::app {
 
+// What a run does: play for a viewer, or work headless (offscreen driver, no window, no display
+// server) with a clock that advances exactly one frame per frame, whatever the machine's speed.
+enum class PlayerMode {
+  Play,       // the demo, in real time, with its music
+  Frame,      // one frame of playback at `frame_ms`, written as a PNG picture to `out_path`
+  Capture,    // every frame of the demo at `fps`, piped to ffmpeg with the music, into `out_path`
+  Benchmark,  // every frame of the demo at `fps`, timed and reported per timeline entry
+  GlInfo,     // the driver's strings and the capability table, printed
+};
+
 struct PlayerOptions {
-  std::string data_dir;     // where demo.dat and demo.mp3 are; empty: the current folder
-  bool skip_setup = false;  // start with the settings below instead of the setup dialog
+  PlayerMode mode = PlayerMode::Play;
+  std::string data_dir;   // where demo.dat and demo.mp3 are; empty: the current folder
+  bool no_setup = false;  // start with the settings below instead of the setup dialog
   bool windowed = true;
   int width = 640, height = 480;
   int samples = 0;
+  int anisotropy = 0;
   bool music_off = false;
   int loop = -1;          // -1: as the demo script says
   int32_t start_ms = -1;  // -1: the demo script's start; otherwise playback begins here
-  // Capture: the clock advances 1000 / `fps` ms per frame whatever the machine's speed, and the
-  // music is not played live.
-  std::string still_path;  // write the first playback frame here (PNG) and end
-  std::string video_path;  // encode every playback frame with the music into this file
-  int fps = 30;
+  int32_t frame_ms = 0;   // Frame: the demo time of the picture
+  std::string out_path;   // Frame and Capture: the file written
+  int fps = 30;           // Capture and Benchmark
 };
 
 // Runs the player and returns the process exit code. A failure anywhere is shown, the display is

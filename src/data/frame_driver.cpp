@@ -80,9 +80,8 @@ int frame_drive(int32_t t, core::DemoContext& ctx) {
   }
   release_due(ctx, t);
 
-  const TimelineEntry* entry = ctx.timeline_first;
-  while (entry != nullptr && entry->next != nullptr && entry->next->time < t) entry = entry->next;
-  if (entry != nullptr && entry == ctx.timeline_last && t > entry->time) {
+  const TimelineEntry* entry = timeline_entry_at(ctx, t);
+  if (entry == nullptr && ctx.timeline_first != nullptr) {
     end_or_loop(ctx);
     return 1;
   }

@@ -98,4 +98,11 @@ void timeline_insert(core::DemoContext& ctx, int32_t t1, int32_t t2, int32_t t3,
   }
 }
 
+const TimelineEntry* timeline_entry_at(const core::DemoContext& ctx, int32_t t) {
+  const TimelineEntry* entry = ctx.timeline_first;
+  while (entry != nullptr && entry->next != nullptr && entry->next->time < t) entry = entry->next;
+  if (entry != nullptr && entry == ctx.timeline_last && t > entry->time) return nullptr;
+  return entry;
+}
+
 }  // namespace zarvo::data

@@ -22,4 +22,8 @@ void timeline_init(core::DemoContext& ctx);
 void timeline_insert(core::DemoContext& ctx, int32_t t1, int32_t t2, int32_t t3,
                      content::Scene* scene, content::SceneCamera* camera);
 
+// The entry in force at global time `t`: the last whose `time` is below `t` (the first sentinel
+// for t <= 0). Past the last sentinel (t > `duration`) the timeline has ended: null.
+const TimelineEntry* timeline_entry_at(const core::DemoContext& ctx, int32_t t);
+
 }  // namespace zarvo::data

@@ -16,48 +16,12 @@
 #include <vector>
 
 #include "app/music.h"
+#include "support/audio_fixture.h"
 
 namespace zarvo::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-void put16(std::ofstream& out, uint16_t v) {
-  out.put(char(v & 0xff)).put(char(v >> 8));
-}
-void put32(std::ofstream& out, uint32_t v) {
-  put16(out, uint16_t(v & 0xffff));
-  put16(out, uint16_t(v >> 16));
-}
-
-// One second of a 440 Hz tone, encoded as MP3 by lame, as the sample demo's music is.
-fs::path make_mp3(const fs::path& dir) {
-  const fs::path wav = dir / "tone.wav";
-  const int rate = 44100, frames = rate;
-  std::ofstream out(wav, std::ios::binary);
-  out.write("RIFF", 4);
-  put32(out, 36 + frames * 4);
-  out.write("WAVEfmt ", 8);
-  put32(out, 16);
-  put16(out, 1);
-  put16(out, 2);
-  put32(out, rate);
-  put32(out, rate * 4);
-  put16(out, 4);
-  put16(out, 16);
-  out.write("data", 4);
-  put32(out, frames * 4);
-  for (int i = 0; i < frames; ++i) {
-    const auto s = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 440 * i / rate));
-    put16(out, uint16_t(s));
-    put16(out, uint16_t(s));
-  }
-  out.close();
-  const fs::path mp3 = dir / "demo.mp3";
-  const std::string command = "lame --silent '" + wav.string() + "' '" + mp3.string() + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0) << "lame is installed by scripts/install-deps.sh";
-  return mp3;
-}
 
 bool has_sound(const fs::path& output) {
   std::ifstream in(output, std::ios::binary);
@@ -85,7 +49,7 @@ class MusicTest : public ::testing::Test {
 };
 
 TEST_F(MusicTest, PlaysFromTheFirstPlaybackFrameOnly) {
-  const fs::path mp3 = make_mp3(dir);
+  const fs::path mp3 = test::make_mp3(dir, 1);
   music_open(mp3.string());
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_FALSE(has_sound(output));  // opened, not yet started
@@ -96,7 +60,7 @@ TEST_F(MusicTest, PlaysFromTheFirstPlaybackFrameOnly) {
 }
 
 TEST_F(MusicTest, NoMusicLeavesTheOutputSilent) {
-  const fs::path mp3 = make_mp3(dir);
+  const fs::path mp3 = test::make_mp3(dir, 1);
   music_open(mp3.string());
   music_start(true);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -114,7 +78,7 @@ TEST_F(MusicTest, MissingFileIsReportedAndTheDemoGoesOn) {
 
 TEST_F(MusicTest, MissingDeviceIsReportedAndTheDemoGoesOn) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  const fs::path mp3 = make_mp3(dir);
+  const fs::path mp3 = test::make_mp3(dir, 1);
   ::testing::internal::CaptureStderr();
   music_open(mp3.string());
   music_start(false);

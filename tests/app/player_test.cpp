@@ -6,14 +6,17 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/archive.h"
+#include "support/audio_fixture.h"
 #include "tools/lightwave/lwo_writer.h"
 #include "tools/lightwave/scene_writer.h"
 
@@ -139,17 +142,35 @@ class PlayerTest : public ::testing::Test {
                static_cast<std::streamsize>(archive.size()));
   }
 
-  // Runs the player on the demo folder; returns its exit code, with stderr in `said`.
-  int play(std::string* said, const std::string& extra = "") {
-    const fs::path err = dir / "stderr.txt";
-    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+  // Runs the player on the demo folder; returns its exit code, with stderr in `said` and stdout
+  // in `printed`. `prefix` goes before the command (environment settings).
+  int play(std::string* said, const std::string& extra = "", std::string* printed = nullptr,
+           const std::string& prefix = "") {
+    const fs::path err = dir / "stderr.txt", out = dir / "stdout.txt";
+    const std::string command = prefix + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
                                 std::string(ZARVO_PLAYER) + "' --data '" + dir.string() +
                                 "' --windowed --size 320x240 " + extra + " 2>'" + err.string() +
-                                "'";
+                                "' >'" + out.string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream in(err);
     said->assign(std::istreambuf_iterator<char>(in), {});
+    if (printed != nullptr) {
+      std::ifstream o(out);
+      printed->assign(std::istreambuf_iterator<char>(o), {});
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // What ffprobe says of a file, one line per stream: "type,duration,frames".
+  std::string probe(const fs::path& file) {
+    const fs::path out = dir / "probe.txt";
+    const std::string command =
+        "ffprobe -v error -count_frames -show_entries stream=codec_type,nb_read_frames,duration "
+        "-of csv=p=0 '" +
+        file.string() + "' >'" + out.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(out);
+    return {std::istreambuf_iterator<char>(in), {}};
   }
 
   fs::path dir;
@@ -191,8 +212,8 @@ TEST_F(PlayerTest, StillShowsTheCubeOnTheBackdropAndIsRepeatable) {
   write_demo("Demo/cube.lwo");
   std::string said;
   const fs::path first = dir / "first.png", second = dir / "second.png";
-  ASSERT_EQ(play(&said, "--start 0:0:500 --still '" + first.string() + "'"), 0) << said;
-  ASSERT_EQ(play(&said, "--start 0:0:500 --still '" + second.string() + "'"), 0) << said;
+  ASSERT_EQ(play(&said, "--frame 0:0:500 --out '" + first.string() + "'"), 0) << said;
+  ASSERT_EQ(play(&said, "--frame 0:0:500 --out '" + second.string() + "'"), 0) << said;
   const Picture a = decode_png_file(first);
   const Picture b = decode_png_file(second);
   ASSERT_EQ(a.width, 320);
@@ -237,8 +258,8 @@ TEST_F(PlayerTest, TimelineSwitchesCamerasAndScenesAtTheirTimes) {
     SCOPED_TRACE(shot.time);
     const fs::path still = dir / "shot.png";
     std::string said;
-    ASSERT_EQ(
-        play(&said, std::string("--start ") + shot.time + " --still '" + still.string() + "'"), 0)
+    ASSERT_EQ(play(&said, std::string("--frame ") + shot.time + " --out '" + still.string() + "'"),
+              0)
         << said;
     const Picture p = decode_png_file(still);
     ASSERT_EQ(p.width, 320);
@@ -252,6 +273,69 @@ TEST_F(PlayerTest, TimelineSwitchesCamerasAndScenesAtTheirTimes) {
       EXPECT_LT(column, 140);
     }
   }
+}
+
+TEST_F(PlayerTest, CaptureMakesAVideoWithMusicWhoseFramesAreThePlayersFrames) {
+  write_demo("Demo/cube.lwo");
+  test::make_mp3(dir, 2);
+  const fs::path video = dir / "demo.mp4";
+  std::string said;
+  ASSERT_EQ(play(&said, "--capture '" + video.string() + "' --fps 10"), 0) << said;
+  // Frames at 0, 100, ... 1200 ms: the demo ends after 1200 ms.
+  const std::string streams = probe(video);
+  EXPECT_NE(streams.find("video,1.300000,13\n"), std::string::npos) << streams;
+  EXPECT_NE(streams.find("audio,"), std::string::npos) << streams;
+
+  // Frame 5 of the video is the picture at 500 ms, as far as the encoding keeps it.
+  const fs::path from_video = dir / "from_video.png", direct = dir / "direct.png";
+  const std::string extract = "ffmpeg -v error -y -i '" + video.string() +
+                              "' -vf 'select=eq(n\\,5)' -vframes 1 '" + from_video.string() + "'";
+  ASSERT_EQ(std::system(extract.c_str()), 0);
+  ASSERT_EQ(play(&said, "--frame 0:0:500 --out '" + direct.string() + "'"), 0) << said;
+  const Picture a = decode_png_file(from_video), b = decode_png_file(direct);
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_GE(a.height, b.height);  // the video pads to an even height
+  double difference = 0;
+  for (int y = 0; y < b.height; ++y) {
+    for (int x = 0; x < b.width; ++x) {
+      for (int c = 0; c < 3; ++c) difference += std::abs(pixel(a, x, y)[c] - pixel(b, x, y)[c]);
+    }
+  }
+  EXPECT_LT(difference / (b.width * b.height * 3), 4.0);
+}
+
+TEST_F(PlayerTest, CaptureWithoutFfmpegSaysSo) {
+  write_demo("Demo/cube.lwo");
+  std::string said;
+  EXPECT_NE(play(&said, "--capture '" + (dir / "demo.mp4").string() + "'", nullptr,
+                 "PATH='" + (dir / "empty").string() + "'"),
+            0);
+  EXPECT_NE(said.find("ffmpeg was not found"), std::string::npos) << said;
+}
+
+TEST_F(PlayerTest, BenchmarkReportsEveryTimelineEntry) {
+  write_timeline_demo();
+  std::string said, printed;
+  ASSERT_EQ(play(&said, "--benchmark --fps 20", &printed), 0) << said;
+  // Pair through Left, Pair through Right, then Cube: one line each, under the header.
+  std::istringstream lines(printed);
+  std::string header, line;
+  std::getline(lines, header);
+  EXPECT_NE(header.find("median"), std::string::npos);
+  std::vector<std::string> rows;
+  while (std::getline(lines, line)) rows.push_back(line);
+  ASSERT_GE(rows.size(), 3u) << printed;
+  EXPECT_EQ(rows[0].rfind("Pair", 0), 0u) << printed;
+  EXPECT_NE(rows[0].find("Left"), std::string::npos);
+  EXPECT_NE(rows[1].find("Right"), std::string::npos);
+  EXPECT_NE(printed.find("Cube"), std::string::npos);
+}
+
+TEST_F(PlayerTest, GlInfoPrintsTheDriverAndItsTable) {
+  std::string said, printed;
+  ASSERT_EQ(play(&said, "--gl-info", &printed), 0) << said;
+  EXPECT_NE(printed.find("renderer: "), std::string::npos) << printed;
+  EXPECT_NE(printed.find("ARB_vertex_program: FOUND"), std::string::npos) << printed;
 }
 
 TEST_F(PlayerTest, MissingObjectEndsWithAMessageNamingIt) {
