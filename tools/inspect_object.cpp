@@ -1,94 +1,12 @@
 // `inspect` for ".lwo" files: what the object reader made of one file, as one line of JSON.
 // Tool time.
-#include <charconv>
-#include <cmath>
-#include <cstdio>
+#include <memory>
 
 #include "content/lwo_reader.h"
 #include "tools/inspect.h"
+#include "tools/json_writer.h"
 
 namespace zarvo::tools {
-namespace {
-
-class Json {
- public:
-  std::string out;
-
-  void key(const char* name) {
-    comma();
-    quoted(name);
-    out += ':';
-    fresh_ = true;
-  }
-  void open(char bracket) {
-    comma();
-    out += bracket;
-    fresh_ = true;
-  }
-  void close(char bracket) {
-    out += bracket;
-    fresh_ = false;
-  }
-  // Bytes beyond ASCII are written as escapes of their Latin-1 code points, so that any name the
-  // file holds still gives valid JSON.
-  void text(std::string_view s) {
-    comma();
-    quoted(s);
-    fresh_ = false;
-  }
-  void quoted(std::string_view s) {
-    out += '"';
-    for (unsigned char c : s) {
-      if (c == '"' || c == '\\') {
-        out += '\\';
-        out += char(c);
-      } else if (c < 0x20 || c >= 0x7F) {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\u%04x", c);
-        out += escape;
-      } else {
-        out += char(c);
-      }
-    }
-    out += '"';
-  }
-  // The shortest text that reads back as the same float; JSON has no NaN or infinity.
-  void number(float v) {
-    comma();
-    if (!std::isfinite(v)) {
-      out += "null";
-    } else {
-      char buffer[32];
-      auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-      out.append(buffer, result.ptr);
-    }
-    fresh_ = false;
-  }
-  void integer(long long v) {
-    comma();
-    out += std::to_string(v);
-    fresh_ = false;
-  }
-  void null() {
-    comma();
-    out += "null";
-    fresh_ = false;
-  }
-  void numbers(const float* v, int count) {
-    open('[');
-    for (int i = 0; i < count; ++i) number(v[i]);
-    close(']');
-  }
-
- private:
-  void comma() {
-    if (!fresh_ && !out.empty()) out += ',';
-    fresh_ = false;
-  }
-  bool fresh_ = true;
-};
-
-}  // namespace
 
 std::string inspect_object_json(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::unique_ptr<content::LwoObject> object = content::lwo_read_bytes(bytes, path);
@@ -98,7 +16,7 @@ std::string inspect_object_json(const std::string& path, const std::vector<uint8
     if (t.surface != content::kNoSurface) ++surface_triangles[t.surface];
   }
 
-  Json j;
+  JsonWriter j;
   j.open('{');
   j.key("file");
   j.text(path);

@@ -87,25 +87,6 @@ GLuint upload(GLenum target, const void* data, size_t bytes) {
   return buffer;
 }
 
-// Every unit back to the state the renderer expects between objects; unit 0 stays selected.
-void texture_units_default(int32_t units) {
-  for (int32_t i = 0; i < units; ++i) {
-    gl::glActiveTextureARB(GLenum(GL_TEXTURE0_ARB + i));
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_TEXTURE_3D);
-    glDisable(GL_TEXTURE_CUBE_MAP_ARB);
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_GEN_R);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  }
-  if (units > 0) gl::glActiveTextureARB(GL_TEXTURE0_ARB);
-}
-
 void bind_surfaces(LoadedObject& object, SceneItem& item) {
   item.object = &object;
   item.surface_count = object.surface_count;
@@ -210,7 +191,7 @@ int32_t object_build(MeshBuildContext& ctx, SceneItem& item) {
   // Later code draws from client memory too: leave no buffer bound.
   gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
   gl::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
-  texture_units_default(ctx.texture_units);
+  texture_units_reset(ctx.texture_units);
 
   bind_surfaces(*object, item);
   ctx.objects.objects.push_back(std::move(object));

@@ -9,6 +9,7 @@
 
 #include "content/lwo_reader.h"
 #include "core/error.h"
+#include "core/gl_ext.h"
 
 namespace zarvo::content {
 
@@ -131,6 +132,24 @@ void cubemap_create(CubeMap& cube, int32_t size, int32_t anisotropy) {
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glDisable(GL_TEXTURE_CUBE_MAP);
   cube.size = size;
+}
+
+void texture_units_reset(int32_t units) {
+  for (int32_t i = 0; i < units; ++i) {
+    gl::glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + i));
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_TEXTURE_3D);
+    glDisable(GL_TEXTURE_CUBE_MAP_ARB);
+    glDisable(GL_TEXTURE_1D);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_GEN_R);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  }
+  if (units > 0) gl::glActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
 }  // namespace zarvo::content

@@ -81,4 +81,9 @@ int32_t texture_table_add_clip(TextureTable& table, const LwoClip& clip,
 // An empty RGBA cube map of `size` x `size` faces, clamped and linearly filtered.
 void cubemap_create(CubeMap& cube, int32_t size, int32_t anisotropy);
 
+// Returns texture units 0 to `units` - 1 to the state the renderer expects between objects
+// (identity texture matrix, no texturing or coordinate generation, modulate); unit 0 stays
+// selected.
+void texture_units_reset(int32_t units);
+
 }  // namespace zarvo::content

@@ -9,6 +9,7 @@
 #include "content/layer_flags.h"
 #include "content/mesh.h"
 #include "content/scene.h"
+#include "content/texture.h"
 #include "core/gl_ext.h"
 #include "render/scene_frame.h"
 
@@ -222,21 +223,7 @@ int32_t animated_list(int32_t time_ms, int32_t cycle_ms, int32_t list_count) {
 }
 
 void texture_units_reset(const core::DemoContext& ctx) {
-  for (int i = 0; i < ctx.texture_units; ++i) {
-    gl::glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + i));
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_TEXTURE_3D);
-    glDisable(GL_TEXTURE_CUBE_MAP_ARB);
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_GEN_R);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  }
-  if (ctx.texture_units > 0) gl::glActiveTextureARB(GL_TEXTURE0_ARB);
+  content::texture_units_reset(ctx.texture_units);
 }
 
 void draw_scene_objects(core::DemoContext& ctx, int32_t time_ms) {
