@@ -18,4 +18,7 @@ int run_unpack(int argc, char** argv);
 // tool_inspect.cpp: what the readers make of objects, scenes, envelopes and images, as JSON lines.
 int run_inspect(int argc, char** argv);
 
+// sample/tool_sample.cpp: writes the sample demo into a folder.
+int run_sample(int argc, char** argv);
+
 }  // namespace zarvo::tools

@@ -1,0 +1,287 @@
+// The sample demo's content as the player's readers see it: every file the script and the scenes
+// name is in the archive and reads, the content covers what the sample is for, the generator
+// gives the same bytes every run, and the music is a real MP3 as long as the demo.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/image.h"
+#include "content/lwo_reader.h"
+#include "content/scene_loader.h"
+#include "content/texture.h"
+#include "core/demo_context.h"
+#include "data/archive.h"
+#include "data/demo_script.h"
+#include "data/timeline.h"
+#include "effects/scene_settings.h"
+#include "tools/sample/sample_demo.h"
+#include "tools/sample/sample_scenes.h"
+
+namespace zarvo::tools::sample {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The sample loaded the way the player loads it, minus GL: both script passes, every scene with
+// its render settings and parent links, then every object and every frame of every clip.
+class SampleContent : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    entries_ = new std::vector<data::PackEntry>(sample_entries());
+    data::archive_load_bytes(data::archive_pack(*entries_, true), "demo.dat");
+    ctx_ = new core::DemoContext();
+    ctx_->hooks.load_scene = [](core::DemoContext&, content::Scene& scene, const char* path) {
+      effects::scene_settings_apply(scene.render, path);
+      content::scene_load(scene, path);
+      content::scene_resolve_parents(scene);
+      scene_paths_->push_back(path);
+    };
+    scene_paths_ = new std::vector<std::string>();
+    data::script_read_settings(data::kDemoScriptPath, *ctx_);
+    data::timeline_init(*ctx_);
+    data::script_load_scenes(data::kDemoScriptPath, *ctx_);
+  }
+  static void TearDownTestSuite() {
+    data::archive_close();
+    delete ctx_;
+    delete entries_;
+    delete scene_paths_;
+  }
+
+  static const content::Scene* scene_named(const std::string& name) {
+    for (const content::Scene& s : ctx_->scenes) {
+      if (name == s.name) return &s;
+    }
+    return nullptr;
+  }
+
+  static std::vector<data::PackEntry>* entries_;
+  static core::DemoContext* ctx_;
+  static std::vector<std::string>* scene_paths_;
+};
+
+std::vector<data::PackEntry>* SampleContent::entries_ = nullptr;
+core::DemoContext* SampleContent::ctx_ = nullptr;
+std::vector<std::string>* SampleContent::scene_paths_ = nullptr;
+
+TEST_F(SampleContent, ScriptSettingsMatchTheMusic) {
+  EXPECT_EQ(ctx_->duration, kSampleLengthMs);
+  EXPECT_EQ(ctx_->end_time, kSampleLengthMs);
+  EXPECT_EQ(ctx_->start_time, 0);
+  EXPECT_NE(ctx_->release_first, nullptr) << "no garbage_collection point";
+}
+
+// Every "play" of the script put its scene and camera on screen at its time; a name the script
+// and the scene disagree on would have inserted nothing.
+TEST_F(SampleContent, EveryPlayIsOnTheTimeline) {
+  std::istringstream script(sample_script());
+  std::string word;
+  int plays = 0;
+  std::set<std::string> scenes_played;
+  while (script >> word) {
+    if (word != "play") continue;
+    std::string kind, scene, camera, w1, t1;
+    script >> kind >> scene >> camera >> w1 >> t1;
+    int m = 0, s = 0, ms = 0;
+    ASSERT_EQ(std::sscanf(t1.c_str(), "%d:%d:%d", &m, &s, &ms), 3) << t1;
+    const int32_t at = m * 60000 + s * 1000 + ms;
+    const core::TimelineEntry* e = data::timeline_entry_at(*ctx_, at + 1);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->scene, nullptr) << "nothing on screen at " << t1;
+    EXPECT_EQ(std::string(e->scene->name), scene) << t1;
+    ASSERT_NE(e->camera, nullptr);
+    EXPECT_EQ(std::string(e->camera->name), camera) << t1;
+    // Cuts fall on the beat.
+    EXPECT_EQ(at % 500, 0) << t1;
+    scenes_played.insert(scene);
+    ++plays;
+  }
+  EXPECT_GE(plays, 10);
+  EXPECT_EQ(scenes_played.size(), scene_paths_->size()) << "a loaded scene is never played";
+  // Something is on screen until the end.
+  const core::TimelineEntry* last = data::timeline_entry_at(*ctx_, kSampleLengthMs - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_NE(last->scene, nullptr);
+}
+
+// The brief of the sample: settings rows with and without envelope files and the fallback, all
+// light types, fog, a skinned item, a null with children, several cameras per scene.
+TEST_F(SampleContent, ScenesCoverTheSettingsAndSceneFeatures) {
+  std::set<std::string> keys;
+  for (int r = 0; r < effects::kSceneSettingsRows; ++r) keys.insert(effects::scene_settings_key(r));
+  int keyed = 0, fallback = 0, shadowed = 0, fogged = 0, skinned = 0, parented = 0;
+  std::set<int32_t> light_types;
+  for (size_t i = 0; i < scene_paths_->size(); ++i) {
+    (keys.count((*scene_paths_)[i]) ? keyed : fallback) += 1;
+    const content::Scene& s = ctx_->scenes[i];
+    shadowed += s.render.shadow_enabled;
+    fogged += s.render.fog_type != 0;
+    for (int l = 0; l < s.light_count; ++l) light_types.insert(s.lights[l].type);
+    for (const content::SceneItem& item : s.items) {
+      skinned += item.bone_count > 0;
+      parented += item.parent_kind == content::PARENT_ITEM;
+    }
+  }
+  EXPECT_GE(keyed, 4);
+  EXPECT_GE(fallback, 1);
+  EXPECT_GE(shadowed, 1);
+  EXPECT_GE(fogged, 1);
+  EXPECT_GE(skinned, 1);
+  EXPECT_GE(parented, 1);
+  EXPECT_EQ(light_types, (std::set<int32_t>{0, 1, 2}));
+  int multi_camera = 0;
+  for (const content::Scene& s : ctx_->scenes) multi_camera += s.camera_count >= 2;
+  EXPECT_GE(multi_camera, 3);
+}
+
+// Every object of every scene reads, every frame of every clip is in the archive and decodes,
+// and together they use every layer channel, the opacity kinds, the four image formats and an
+// animated sequence.
+TEST_F(SampleContent, ObjectsAndEveryImageFrameRead) {
+  std::set<std::string> objects;
+  for (const content::Scene& s : ctx_->scenes) {
+    for (const content::SceneItem& item : s.items) {
+      if (!item.is_null) objects.insert(item.name);
+    }
+  }
+  ASSERT_FALSE(objects.empty());
+  std::set<std::string> channels;
+  std::set<int> opacity_types, kinds;
+  int sequences = 0, skinned_objects = 0;
+  for (const std::string& path : objects) {
+    SCOPED_TRACE(path);
+    const std::unique_ptr<content::LwoObject> o = content::lwo_read(path.c_str());
+    ASSERT_GT(o->triangle_count, 0);
+    skinned_objects += o->weight_map_last >= 1;
+    for (int s = 0; s < o->surface_count; ++s) {
+      const content::LwoSurface& surface = o->surfaces[s];
+      for (int l = 0; l < surface.layer_count; ++l) {
+        const content::LwoLayer& layer = surface.layers[l];
+        channels.insert(content::lwo_channel_name(layer.channel));
+        opacity_types.insert(layer.opacity_type);
+        EXPECT_GE(layer.image, 0) << "a layer without an image";
+      }
+    }
+    for (int c = 0; c <= o->clip_last; ++c) {
+      const content::LwoClip& clip = o->clips[c];
+      content::TextureEntry entry;
+      entry.start = clip.start;
+      entry.end = clip.end;
+      entry.digits = clip.digits;
+      std::snprintf(entry.prefix, sizeof entry.prefix, "%s", clip.prefix);
+      std::snprintf(entry.suffix, sizeof entry.suffix, "%s", clip.suffix);
+      const int frames = std::max(1, clip.end - clip.start);
+      sequences += frames > 1;
+      for (int f = 0; f < frames; ++f) {
+        const std::string frame = content::texture_frame_path(entry, f);
+        SCOPED_TRACE(frame);
+        data::VirtualFile file = data::vfile_open(frame.c_str(), "rb");
+        const content::ImageKind kind = content::image_kind(file);
+        const std::optional<content::PixelBuffer> pixels = content::image_decode(entry, file, kind);
+        data::vfile_rewind(file);  // as texture loading does: objects share images
+        ASSERT_TRUE(pixels.has_value());
+        EXPECT_GT(entry.width, 0);
+        EXPECT_EQ(pixels->size(), size_t(entry.width) * entry.height * entry.bits / 8);
+        kinds.insert(kind);
+      }
+    }
+  }
+  EXPECT_EQ(channels, (std::set<std::string>{"COLR", "REFL", "SPEC", "TRAN", "TRNL", "BUMP", "DIFF",
+                                             "LUMI", "GLOS", "RIND"}));
+  EXPECT_EQ(opacity_types, (std::set<int>{0, 2, 3, 5, 7}));
+  EXPECT_EQ(kinds, (std::set<int>{content::IMAGE_BMP, content::IMAGE_TGA, content::IMAGE_PNG,
+                                  content::IMAGE_JPEG}));
+  EXPECT_GE(sequences, 1);
+  EXPECT_GE(skinned_objects, 1);
+}
+
+TEST(SampleGenerator, IsDeterministicAndIsWhatTheBuildWrote) {
+  const std::vector<uint8_t> first = data::archive_pack(sample_entries(), true);
+  const std::vector<uint8_t> second = data::archive_pack(sample_entries(), true);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(read_file(fs::path(ZARVO_SAMPLE_DIR) / "demo.dat"), first)
+      << "the build's sample is not what the generator makes now";
+}
+
+// MPEG-1 Layer III frame headers, walked from the first to the last: a real MP3 is an unbroken
+// chain of them, and its length is frames * 1152 samples.
+TEST(SampleMusic, IsAnUnbrokenMp3AsLongAsTheDemo) {
+  const std::vector<uint8_t> mp3 = read_file(fs::path(ZARVO_SAMPLE_DIR) / "demo.mp3");
+  ASSERT_GT(mp3.size(), 4u);
+  size_t pos = 0;
+  if (mp3[0] == 'I' && mp3[1] == 'D' && mp3[2] == '3') {
+    pos = 10 + (size_t(mp3[6] & 0x7F) << 21 | size_t(mp3[7] & 0x7F) << 14 |
+                size_t(mp3[8] & 0x7F) << 7 | size_t(mp3[9] & 0x7F));
+  }
+  static const int kBitrates[16] = {0,   32,  40,  48,  56,  64,  80,  96,
+                                    112, 128, 160, 192, 224, 256, 320, 0};
+  int frames = 0;
+  while (pos + 4 <= mp3.size()) {
+    const uint8_t* h = &mp3[pos];
+    ASSERT_EQ(h[0], 0xFF) << "broken frame chain at byte " << pos;
+    ASSERT_EQ(h[1] & 0xFE, 0xFA) << "not MPEG-1 Layer III at byte " << pos;
+    const int bitrate = kBitrates[h[2] >> 4];
+    ASSERT_EQ((h[2] >> 2) & 3, 0) << "not 44.1 kHz";
+    ASSERT_NE(h[3] >> 6, 3) << "mono; the soundtrack is stereo";
+    ASSERT_GT(bitrate, 0);
+    pos += size_t(144000 * bitrate / 44100 + ((h[2] >> 1) & 1));
+    ++frames;
+  }
+  EXPECT_EQ(pos, mp3.size()) << "trailing bytes after the last frame";
+  const double seconds = frames * 1152.0 / 44100.0;
+  // The encoder's start delay and padding add a frame or two; its header frame is counted too.
+  EXPECT_NEAR(seconds, kSampleLengthMs / 1000.0, 0.1);
+}
+
+// The decoded music is not silence and has a beat: loudness changes from quarter beat to
+// quarter beat once the drums are in.
+TEST(SampleMusic, DecodesToSoundWithABeat) {
+  const std::string command = "ffmpeg -loglevel error -i '" +
+                              (fs::path(ZARVO_SAMPLE_DIR) / "demo.mp3").string() +
+                              "' -f s16le -ac 1 -ar 8000 - 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::vector<int16_t> samples;
+  int16_t buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, sizeof buffer[0], std::size(buffer), pipe)) > 0) {
+    samples.insert(samples.end(), buffer, buffer + n);
+  }
+  if (::pclose(pipe) != 0 && samples.empty()) GTEST_SKIP() << "ffmpeg is not installed";
+  ASSERT_NEAR(samples.size() / 8000.0, kSampleLengthMs / 1000.0, 0.2);
+  // Loudness of each 125 ms window between 10 s and 50 s.
+  std::vector<double> rms;
+  for (size_t start = 10 * 8000; start + 1000 <= 50 * 8000; start += 1000) {
+    double sum = 0;
+    for (size_t i = start; i < start + 1000; ++i) sum += double(samples[i]) * samples[i];
+    rms.push_back(std::sqrt(sum / 1000));
+  }
+  double mean = 0;
+  for (double r : rms) mean += r;
+  mean /= double(rms.size());
+  EXPECT_GT(mean, 1500) << "too quiet to be music";
+  // Windows on the beat (every fourth, the kick) are louder than those just after them.
+  double on = 0, off = 0;
+  for (size_t i = 0; i + 2 < rms.size(); i += 4) {
+    on += rms[i];
+    off += rms[i + 2];
+  }
+  EXPECT_GT(on, off * 1.1);
+}
+
+}  // namespace
+}  // namespace zarvo::tools::sample

@@ -1,0 +1,151 @@
+// The built player renders the built sample demo headless: stills at chosen times show each
+// scene's picture, not a bare backdrop, and the same time gives the same picture twice.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zarvo::tools::sample {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // RGBA, top row first
+  std::array<int, 3> at(int x, int y) const {
+    const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+// libpng's own reader, apart from the program's decoders.
+Picture decode(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture p;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
+  image.format = PNG_FORMAT_RGBA;
+  p.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, p.pixels.data(), 0, nullptr)) return {};
+  p.width = int(image.width);
+  p.height = int(image.height);
+  return p;
+}
+
+// How much of a picture is not its backdrop (the colour of its top left corner, sky in every
+// scene), and how many distinct coarse colours it has: a bare backdrop or a black frame has
+// neither.
+struct Look {
+  double mean = 0;          // brightness, 0 to 255
+  double not_backdrop = 0;  // fraction of pixels away from the corner's colour
+  size_t colours = 0;
+};
+
+Look look(const Picture& p) {
+  Look l;
+  std::set<int> colours;
+  const std::array<int, 3> backdrop = p.at(0, 0);
+  const size_t n = size_t(p.width) * size_t(p.height);
+  size_t away = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* px = &p.pixels[i * 4];
+    l.mean += 0.299 * px[0] + 0.587 * px[1] + 0.114 * px[2];
+    away += std::abs(px[0] - backdrop[0]) + std::abs(px[1] - backdrop[1]) +
+                std::abs(px[2] - backdrop[2]) >
+            30;
+    colours.insert((px[0] >> 4) << 8 | (px[1] >> 4) << 4 | (px[2] >> 4));
+  }
+  l.mean /= double(n);
+  l.not_backdrop = double(away) / double(n);
+  l.colours = colours.size();
+  return l;
+}
+
+class SamplePlayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("zarvo_sample_player_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The frame of playback at `time` (M:S:MS), 320 x 240, rendered headless.
+  Picture still(const std::string& time, const std::string& name) {
+    const fs::path out = dir_ / name;
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                                std::string(ZARVO_PLAYER) + "' --data '" + ZARVO_SAMPLE_DIR +
+                                "' --size 320x240 --frame " + time + " --out '" + out.string() +
+                                "' 2>'" + (dir_ / "stderr.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream err(dir_ / "stderr.txt");
+    const std::string said((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << time << ": " << said;
+    return decode(out);
+  }
+
+  fs::path dir_;
+};
+
+// One still per kind of scene, each with the colour its backdrop gives the top corner of the
+// picture (sky above every scene's horizon).
+TEST_F(SamplePlayer, StillsShowEachSceneAndRepeat) {
+  struct Case {
+    const char* time;
+    const char* scene;
+    bool (*backdrop)(std::array<int, 3>);
+  };
+  const Case cases[] = {
+      {"0:6:0", "temple: blue dusk", [](std::array<int, 3> c) { return c[2] > c[0] + 20; }},
+      {"0:10:0", "water: teal",
+       [](std::array<int, 3> c) { return c[1] > c[0] + 20 && c[2] > c[0] + 20; }},
+      {"0:34:0", "screens: near black",
+       [](std::array<int, 3> c) { return c[0] + c[1] + c[2] < 90; }},
+      {"0:42:0", "finale: mauve", [](std::array<int, 3> c) { return c[0] > c[1] + 10; }},
+      {"0:58:0", "sunset: orange", [](std::array<int, 3> c) { return c[0] > c[2] + 60; }},
+  };
+  std::vector<Picture> pictures;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    const Picture p = still(c.time, std::string(c.scene).substr(0, 5) + ".png");
+    ASSERT_EQ(p.width, 320);
+    ASSERT_GE(p.height, 240);
+    const std::array<int, 3> corner = p.at(4, 4);
+    EXPECT_TRUE(c.backdrop(corner)) << corner[0] << " " << corner[1] << " " << corner[2];
+    const Look l = look(p);
+    EXPECT_GT(l.not_backdrop, 0.25) << "mostly backdrop";
+    EXPECT_GT(l.colours, 30u) << "too few colours to show a scene";
+    EXPECT_GT(l.mean, 20) << "nearly black";
+    pictures.push_back(p);
+  }
+  // Consecutive stills are different pictures.
+  for (size_t i = 1; i < pictures.size(); ++i)
+    EXPECT_NE(pictures[i].pixels, pictures[i - 1].pixels);
+  // The same time again, the same picture: nothing in the sample depends on the clock.
+  const Picture again = still(cases[1].time, "again.png");
+  EXPECT_EQ(again.pixels, pictures[1].pixels);
+}
+
+// Within one scene the picture moves with the music: two stills half a beat apart differ.
+TEST_F(SamplePlayer, PicturesMoveWithinAScene) {
+  const Picture a = still("0:40:500", "a.png");
+  const Picture b = still("0:40:750", "b.png");
+  ASSERT_EQ(a.pixels.size(), b.pixels.size());
+  size_t changed = 0;
+  for (size_t i = 0; i < a.pixels.size(); i += 4) {
+    changed += std::abs(int(a.pixels[i]) - int(b.pixels[i])) > 8;
+  }
+  EXPECT_GT(changed, a.pixels.size() / 4 / 20) << "less than a twentieth of the picture moved";
+}
+
+}  // namespace
+}  // namespace zarvo::tools::sample

@@ -1,0 +1,30 @@
+// The sample demo's shapes as LWO2 object descriptions: one layer of triangles, a UV map named
+// "Texture" and one surface; the caller fills in the surface's look. Triangles are wound as
+// LightWave winds them, clockwise seen from outside.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/lightwave/lwo_writer.h"
+
+namespace zarvo::tools::sample {
+
+// A flat square of side `size` on the ground (y = 0), `cells` quads a side, facing up; the
+// texture repeats `repeat` times across it.
+lightwave::LwoObjectDesc floor_grid(float size, int cells, float repeat);
+// An upright cylinder of `radius` from y = 0 to `height`, with a cap on top.
+lightwave::LwoObjectDesc column(float radius, float height, int segments);
+// A sphere of `radius` around the origin.
+lightwave::LwoObjectDesc sphere(float radius, int segments, int rings);
+// A (2, 3) torus knot: a tube of `tube` radius around a knot of about `radius`.
+lightwave::LwoObjectDesc torus_knot(float radius, float tube, int segments, int sides);
+// An upright panel of `width` by `height` centred on the origin, facing -z (towards a camera in
+// front of it), and its back facing +z.
+lightwave::LwoObjectDesc panel(float width, float height);
+// A cube of side `size` around the origin.
+lightwave::LwoObjectDesc cube(float size);
+// A tapering tube along +z from 0 to `length`, with one weight map per bone ("Bone0" ...) for
+// `bones` equal bones laid end to end; each point is weighted by at most the two nearest bones.
+lightwave::LwoObjectDesc serpent(float length, float radius, int bones);
+
+}  // namespace zarvo::tools::sample

@@ -1,0 +1,533 @@
+// The sample demo's scenes and script.
+#include "tools/sample/sample_scenes.h"
+
+#include <cmath>
+#include <functional>
+
+#include "tools/lightwave/envelope_writer.h"
+#include "tools/lightwave/scene_writer.h"
+#include "tools/sample/soundtrack.h"
+
+namespace zarvo::tools::sample {
+
+namespace {
+
+namespace lw = lightwave;
+using Vec3 = std::array<float, 3>;
+
+constexpr float kPi = 3.14159265f;
+constexpr float kBeat = kBeatMs / 1000.0f;
+// Every envelope covers the longest scene time any play asks for, with room to spare.
+constexpr float kSceneSeconds = 20;
+constexpr int32_t kShapeTcb = 0;
+constexpr int32_t kShapeLinear = 3;
+
+std::vector<uint8_t> bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
+
+// An envelope through `f` sampled every `step` seconds over the scene's time, as smooth keys.
+lw::EnvelopeBlock sampled(const std::function<float(float)>& f, float step = 0.5f,
+                          int32_t shape = kShapeTcb) {
+  lw::EnvelopeBlock e;
+  for (float t = 0; t <= kSceneSeconds + 1e-3f; t += step) {
+    lw::KeyLine key;
+    key.value = f(t);
+    key.time = t;
+    key.shape = shape;
+    e.keys.push_back(key);
+  }
+  return e;
+}
+
+// Jumps to `peak` on every beat and falls back to `base` within a quarter beat.
+lw::EnvelopeBlock beat_pulse(float base, float peak, int every = 1) {
+  lw::EnvelopeBlock e;
+  for (int beat = 0; float(beat) * kBeat <= kSceneSeconds; beat += every) {
+    const float t = float(beat) * kBeat;
+    e.keys.push_back({peak, t, kShapeLinear, {}});
+    e.keys.push_back({base, t + kBeat / 4, kShapeLinear, {}});
+  }
+  return e;
+}
+
+// Heading and pitch (radians) that turn +z towards `d`, as LightWave measures them.
+void aim(Vec3 d, float* heading, float* pitch) {
+  *heading = std::atan2(d[0], d[2]);
+  *pitch = std::atan2(-d[1], std::sqrt(d[0] * d[0] + d[2] * d[2]));
+}
+
+// Keeps a sampled angle continuous where atan2 wraps.
+float unwrap(float previous, float angle) {
+  while (angle - previous > kPi) angle -= 2 * kPi;
+  while (angle - previous < -kPi) angle += 2 * kPi;
+  return angle;
+}
+
+using Path = std::function<Vec3(float)>;
+
+// A camera at `eye(t)` looking at `target(t)`.
+lw::CameraBlock camera(const std::string& name, const Path& eye, const Path& target,
+                       float zoom = 3.2f) {
+  lw::CameraBlock c;
+  c.name = name;
+  c.zoom = zoom;
+  for (int axis = 0; axis < 3; ++axis) {
+    c.motion[size_t(axis)] = sampled([=](float t) { return eye(t)[size_t(axis)]; });
+  }
+  float last_heading = 0;
+  c.motion[3] = sampled([&](float t) {
+    float h, p;
+    const Vec3 e = eye(t), g = target(t);
+    aim({g[0] - e[0], g[1] - e[1], g[2] - e[2]}, &h, &p);
+    last_heading = unwrap(last_heading, h);
+    return last_heading;
+  });
+  c.motion[4] = sampled([&](float t) {
+    float h, p;
+    const Vec3 e = eye(t), g = target(t);
+    aim({g[0] - e[0], g[1] - e[1], g[2] - e[2]}, &h, &p);
+    return p;
+  });
+  return c;
+}
+
+Path orbit(float radius, float height, float start, float speed, Vec3 centre = {0, 0, 0}) {
+  return [=](float t) {
+    const float a = start + speed * t;
+    return Vec3{centre[0] + radius * std::sin(a), centre[1] + height,
+                centre[2] - radius * std::cos(a)};
+  };
+}
+
+Path still(Vec3 p) {
+  return [p](float) { return p; };
+}
+
+// From `a` at time 0 to `b` at `seconds`, eased, then held.
+Path glide(Vec3 a, Vec3 b, float seconds) {
+  return [=](float t) {
+    const float s = std::fmin(1.0f, t / seconds);
+    const float e = s * s * (3 - 2 * s);
+    return Vec3{a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e, a[2] + (b[2] - a[2]) * e};
+  };
+}
+
+lw::ItemBlock object(const std::string& path, Vec3 position) {
+  lw::ItemBlock item;
+  item.name = path;
+  for (int axis = 0; axis < 3; ++axis) {
+    item.motion[size_t(axis)] = lw::constant_envelope(position[size_t(axis)]);
+  }
+  return item;
+}
+
+// Turns about y once every `period` seconds (negative: the other way).
+void spin(lw::ItemBlock& item, float period, int channel = 3) {
+  item.motion[size_t(channel)] =
+      sampled([=](float t) { return 2 * kPi * t / period; }, 1, kShapeLinear);
+}
+
+void pulse_scale(lw::ItemBlock& item, float base, float peak, int every = 1) {
+  for (int axis = 6; axis < 9; ++axis) item.motion[size_t(axis)] = beat_pulse(base, peak, every);
+}
+
+void follow(lw::ItemBlock& item, const Path& path) {
+  for (int axis = 0; axis < 3; ++axis) {
+    item.motion[size_t(axis)] = sampled([=](float t) { return path(t)[size_t(axis)]; });
+  }
+}
+
+// Each scene lists first a light that faces what its cameras see: the material programs clamp
+// only the sum of the later lights, so the first light's negative side darkens the others too.
+lw::LightBlock light(int32_t type, Vec3 position, Vec3 colour, float intensity) {
+  lw::LightBlock l;
+  l.type = type;
+  l.color = colour;
+  l.intensity = intensity;
+  for (int axis = 0; axis < 3; ++axis) {
+    l.motion[size_t(axis)] = lw::constant_envelope(position[size_t(axis)]);
+  }
+  return l;
+}
+
+// Turns a distant or spot light towards `target`.
+void point_at(lw::LightBlock& l, Vec3 target) {
+  float h, p;
+  const Vec3 d = {target[0] - l.motion[0].keys[0].value, target[1] - l.motion[1].keys[0].value,
+                  target[2] - l.motion[2].keys[0].value};
+  aim(d, &h, &p);
+  l.motion[3] = lw::constant_envelope(h);
+  l.motion[4] = lw::constant_envelope(p);
+}
+
+void fog(lw::SceneFile& s, Vec3 colour, float near, float far) {
+  s.fog_type = 1;
+  s.fog_min_distance = near;
+  s.fog_max_distance = far;
+  s.fog_min_amount = 0;
+  s.fog_max_amount = 0.8f;
+  s.fog_color = colour;
+}
+
+void ring_of(lw::SceneFile& s, const std::string& path, int count, float radius, float y,
+             float phase) {
+  for (int i = 0; i < count; ++i) {
+    const float a = phase + 2 * kPi * float(i) / float(count);
+    s.items.push_back(object(path, {radius * std::sin(a), y, radius * std::cos(a)}));
+  }
+}
+
+// The hall of columns: the chrome knot, cubes jumping on the beat.
+lw::SceneFile temple() {
+  lw::SceneFile s;
+  s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
+  ring_of(s, "Demo/Column.lwo", 6, 4.2f, 0, 0.5f);
+  lw::ItemBlock knot = object("Demo/Knot.lwo", {0, 1.7f, 0});
+  spin(knot, 8);
+  knot.motion[5] = sampled([](float t) { return 0.3f * std::sin(t * 0.8f); });
+  pulse_scale(knot, 1, 1.08f, 2);
+  s.items.push_back(knot);
+  for (int i = 0; i < 8; ++i) {
+    const float a = 2 * kPi * float(i) / 8;
+    lw::ItemBlock cube = object("Demo/Cube.lwo", {2.5f * std::sin(a), 0.25f, 2.5f * std::cos(a)});
+    // Every other cube jumps on the off beats.
+    const float offset = (i % 2) * kBeat;
+    cube.motion[1] = sampled(
+        [offset](float t) {
+          const float phase = std::fmod(t + offset, 2 * kBeat) / (2 * kBeat);
+          return 0.25f + 0.9f * std::sin(kPi * phase) * std::sin(kPi * phase);
+        },
+        kBeat / 4);
+    spin(cube, i % 2 ? 3 : -3);
+    s.items.push_back(cube);
+  }
+  lw::LightBlock sun = light(0, {0, 8, -6}, {1, 0.85f, 0.7f}, 0.9f);
+  point_at(sun, {0, 0, 0});
+  lw::LightBlock flash = light(1, {0, 5, -3}, {0.6f, 0.8f, 1}, 1);
+  flash.intensity_envelope = beat_pulse(0.4f, 1.2f);
+  lw::LightBlock lamp = light(1, {-3, 2.5f, 2}, {1, 0.4f, 0.2f}, 0.8f);
+  lamp.falloff_type = 1;
+  lamp.range = 9;
+  s.lights = {sun, flash, lamp};
+  s.cameras = {
+      camera("Crane", glide({0, 0.6f, -10}, {3.5f, 4.5f, -7.5f}, 8), still({0, 1.4f, 0})),
+      camera("Orbit", orbit(7.5f, 2.8f, 0.6f, 0.25f), still({0, 1.2f, 0})),
+      camera("Sunset", orbit(5.5f, 1.2f, 3.6f, -0.2f), still({0, 1.8f, 0}), 2.6f),
+  };
+  s.backdrop = {0.25f, 0.3f, 0.45f};
+  fog(s, {0.35f, 0.35f, 0.5f}, 6, 30);
+  return s;
+}
+
+// Glass spheres bobbing over a floor lit by caustics, chrome in the middle, shadows below.
+lw::SceneFile water() {
+  lw::SceneFile s;
+  s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
+  lw::ItemBlock knot = object("Demo/Knot.lwo", {0, 1.4f, 0});
+  spin(knot, -10);
+  s.items.push_back(knot);
+  for (int i = 0; i < 4; ++i) {
+    const float a = 2 * kPi * float(i) / 4 + 0.4f;
+    lw::ItemBlock glass = object("Demo/Glass.lwo", {});
+    follow(glass, [=](float t) {
+      return Vec3{3 * std::sin(a + t * 0.3f), 1.3f + 0.5f * std::sin(t * 1.5f + float(i)),
+                  3 * std::cos(a + t * 0.3f)};
+    });
+    spin(glass, 6 + float(i));
+    s.items.push_back(glass);
+  }
+  lw::LightBlock a = light(1, {}, {0.3f, 0.9f, 1}, 1.2f);
+  for (int axis = 0; axis < 3; ++axis) {
+    a.motion[size_t(axis)] =
+        sampled([=](float t) { return orbit(3, 3, 0, 0.9f)(t)[size_t(axis)]; });
+  }
+  lw::LightBlock b = light(1, {}, {1, 0.3f, 0.8f}, 1);
+  for (int axis = 0; axis < 3; ++axis) {
+    b.motion[size_t(axis)] =
+        sampled([=](float t) { return orbit(3, 2, kPi, 0.9f)(t)[size_t(axis)]; });
+  }
+  lw::LightBlock sky = light(0, {0, 10, 0}, {0.5f, 0.7f, 0.9f}, 0.8f);
+  point_at(sky, {0.5f, 0, 1});
+  s.lights = {sky, a, b};
+  s.cameras = {
+      camera("Glide", glide({-6, 3.5f, -8}, {5, 1.6f, -5}, 8), still({0, 1, 0})),
+      camera("Close", orbit(4, 3.6f, -0.5f, 0.35f), still({0, 1, 0}), 2.4f),
+  };
+  s.backdrop = {0.02f, 0.18f, 0.25f};
+  fog(s, {0.05f, 0.25f, 0.3f}, 4, 20);
+  return s;
+}
+
+// The serpent swims a circle between the columns; one camera with depth of field.
+lw::SceneFile serpent_scene() {
+  lw::SceneFile s;
+  s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
+  ring_of(s, "Demo/Column.lwo", 6, 4.2f, 0, 0);
+  constexpr int kBones = 5;
+  constexpr float kLength = 3.0f;
+  lw::ItemBlock snake = object("Demo/Serpent.lwo", {});
+  const Path swim = [](float t) {
+    const float a = t * 0.6f;
+    return Vec3{2.3f * std::sin(a), 0.9f + 0.25f * std::sin(t * 2), -2.3f * std::cos(a)};
+  };
+  follow(snake, swim);
+  float last = 0;
+  snake.motion[3] = sampled([&](float t) {
+    const Vec3 p = swim(t), q = swim(t + 0.05f);
+    float h, pitch;
+    aim({q[0] - p[0], q[1] - p[1], q[2] - p[2]}, &h, &pitch);
+    last = unwrap(last, h);
+    return last;
+  });
+  const float span = kLength / kBones;
+  for (int k = 0; k < kBones; ++k) {
+    lw::BoneBlock bone;
+    bone.name = "Spine" + std::to_string(k);
+    bone.weight_map = "Bone" + std::to_string(k);
+    bone.rest_position = {0, 0, k == 0 ? 0 : span};
+    bone.rest_length = span;
+    if (k > 0) bone.parent = lw::bone_ref(uint32_t(s.items.size()), uint32_t(k - 1));
+    for (int axis = 0; axis < 3; ++axis) {
+      bone.motion[size_t(axis)] = lw::constant_envelope(bone.rest_position[size_t(axis)]);
+    }
+    // A travelling wave, stronger towards the tail, twice a beat.
+    bone.motion[3] = sampled(
+        [k](float t) { return 0.25f * std::sin(2 * kPi * t / (2 * kBeat) - float(k) * 1.1f); },
+        kBeat / 4);
+    snake.bones.push_back(bone);
+  }
+  s.items.push_back(snake);
+  lw::LightBlock sun = light(0, {0, 8, -6}, {1, 0.9f, 0.8f}, 1);
+  point_at(sun, {0.3f, 0, 0.5f});
+  lw::LightBlock fill = light(1, {0, 3, 0}, {0.3f, 1, 0.6f}, 0.7f);
+  lw::LightBlock warm = light(1, {4, 4, -4}, {1, 0.7f, 0.4f}, 0.8f);
+  s.lights = {sun, fill, warm};
+  lw::CameraBlock follow_cam = camera(
+      "Follow",
+      [swim](float t) {
+        const Vec3 p = swim(t - 0.8f);
+        return Vec3{p[0] * 1.9f, 1.8f, p[2] * 1.9f};
+      },
+      swim, 2.6f);
+  follow_cam.depth_of_field = true;
+  follow_cam.focal_distance = 3;
+  follow_cam.lens_fstop = 2.8f;
+  s.cameras = {follow_cam, camera("Side", still({0.5f, 2.4f, 0.3f}), swim, 2.4f)};
+  s.backdrop = {0.12f, 0.2f, 0.18f};
+  fog(s, {0.15f, 0.25f, 0.2f}, 5, 25);
+  return s;
+}
+
+// Glowing orbs circling the core, pulsing with the kick. The null in the middle has no children:
+// items parented to a null do not show in the player as it stands (a mesh parent works; the
+// finale has one).
+lw::SceneFile orbs() {
+  lw::SceneFile s;
+  s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
+  lw::ItemBlock hub;
+  hub.is_null = true;
+  hub.name = "Hub";
+  hub.motion[1] = lw::constant_envelope(1.6f);
+  spin(hub, 6);
+  s.items.push_back(hub);
+  for (int i = 0; i < 6; ++i) {
+    const float a = 2 * kPi * float(i) / 6;
+    lw::ItemBlock orb = object("Demo/Orb.lwo", {});
+    follow(orb, [=](float t) {
+      const float b = a + 2 * kPi * t / 6;
+      return Vec3{2.4f * std::sin(b), 1.6f + 0.6f * std::sin(t * 2 + float(i)), 2.4f * std::cos(b)};
+    });
+    pulse_scale(orb, 0.8f, 1.25f);
+    s.items.push_back(orb);
+  }
+  lw::ItemBlock core = object("Demo/Orb.lwo", {0, 1.6f, 0});
+  pulse_scale(core, 1.4f, 1.9f, 2);
+  s.items.push_back(core);
+  ring_of(s, "Demo/Cube.lwo", 12, 5, 0.25f, 0);
+  lw::LightBlock glow = light(1, {0, 1.6f, 0}, {1, 0.6f, 0.2f}, 1);
+  glow.intensity_envelope = beat_pulse(0.8f, 2);
+  lw::LightBlock rim = light(0, {0, 6, -8}, {0.5f, 0.6f, 1}, 0.8f);
+  point_at(rim, {0, 0, 0});
+  s.lights = {rim, glow};
+  s.cameras = {
+      camera("Spin", orbit(7, 2.2f, 0, 0.5f), still({0, 1.4f, 0})),
+      camera("Top", orbit(2.5f, 7, 1, -0.3f), still({0, 1, 0}), 2.4f),
+  };
+  s.backdrop = {0.08f, 0.04f, 0.12f};
+  fog(s, {0.1f, 0.05f, 0.15f}, 6, 25);
+  return s;
+}
+
+// Screens showing the plasma, one image sequence in a faster texture cycle.
+lw::SceneFile screens() {
+  lw::SceneFile s;
+  s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
+  for (int i = -1; i <= 1; ++i) {
+    lw::ItemBlock screen = object("Demo/Screen.lwo", {float(i) * 3.4f, 1.7f, std::fabs(float(i))});
+    screen.motion[3] = lw::constant_envelope(float(i) * 0.45f);
+    s.items.push_back(screen);
+  }
+  lw::ItemBlock knot = object("Demo/Knot.lwo", {0, 0.9f, -2.5f});
+  spin(knot, 5);
+  knot.motion[6] = knot.motion[7] = knot.motion[8] = lw::constant_envelope(0.5f);
+  s.items.push_back(knot);
+  ring_of(s, "Demo/Cube.lwo", 10, 6, 0.25f, 0.3f);
+  lw::LightBlock key = light(0, {0, 6, -8}, {1, 1, 1}, 0.8f);
+  point_at(key, {0, 0, 0});
+  lw::LightBlock lamp = light(1, {0, 3, -3}, {0.8f, 0.3f, 1}, 1);
+  lamp.intensity_envelope = beat_pulse(0.5f, 1.4f);
+  s.lights = {key, lamp};
+  s.cameras = {
+      camera("Dolly", glide({0, 1.8f, -9}, {0, 1.6f, -4.5f}, 8), still({0, 1.6f, 0})),
+      camera("Tilt", glide({-5, 0.5f, -5}, {5, 3, -5}, 8), still({0, 1.5f, 0.5f})),
+  };
+  s.backdrop = {0.05f, 0.05f, 0.08f};
+  return s;
+}
+
+// Everything at once: a scene path the settings table does not know, so its fallback row applies.
+lw::SceneFile finale() {
+  lw::SceneFile s;
+  s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
+  ring_of(s, "Demo/Column.lwo", 8, 5, 0, 0.2f);
+  lw::ItemBlock knot = object("Demo/Knot.lwo", {0, 2.2f, 0});
+  spin(knot, 4);
+  pulse_scale(knot, 1.2f, 1.35f);
+  s.items.push_back(knot);
+  // A cube riding on the knot, parented to it.
+  lw::ItemBlock rider = object("Demo/Cube.lwo", {0, 0.9f, 0});
+  rider.parent = lw::item_ref(uint32_t(s.items.size() - 1));
+  s.items.push_back(rider);
+  ring_of(s, "Demo/Orb.lwo", 4, 2.2f, 0.7f, 0.8f);
+  ring_of(s, "Demo/Glass.lwo", 4, 3.2f, 1.2f, 0);
+  lw::LightBlock sun = light(0, {0, 8, -6}, {1, 0.8f, 0.6f}, 0.9f);
+  point_at(sun, {0, 0, 0});
+  lw::LightBlock a = light(1, {2, 2, -2}, {0.3f, 0.6f, 1}, 1);
+  a.intensity_envelope = beat_pulse(0.6f, 1.5f);
+  s.lights = {sun, a};
+  s.cameras = {
+      camera("Wide", orbit(9, 3.5f, -0.4f, 0.2f), still({0, 1.5f, 0})),
+      camera("Close", orbit(4, 1.4f, 2.5f, -0.4f), still({0, 2, 0}), 2.2f),
+  };
+  s.backdrop = {0.3f, 0.2f, 0.25f};
+  return s;
+}
+
+// The last bars: the hall against the sunset under a spot light. The material programs give spot
+// lights no light vector, so lit surfaces go black: the scene is drawn as silhouettes, with the
+// caustics and glow layers, which add to the lit colour, still shining.
+lw::SceneFile silhouettes() {
+  lw::SceneFile s;
+  s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
+  ring_of(s, "Demo/Column.lwo", 6, 4.2f, 0, 0.5f);
+  lw::ItemBlock knot = object("Demo/Knot.lwo", {0, 1.7f, 0});
+  spin(knot, 8);
+  s.items.push_back(knot);
+  ring_of(s, "Demo/Orb.lwo", 5, 2.5f, 1, 0);
+  lw::LightBlock spot = light(2, {0, 7, -3}, {1, 0.9f, 0.8f}, 1);
+  point_at(spot, {0, 1.5f, 0});
+  spot.cone_angle = 30;
+  spot.edge_angle = 10;
+  lw::LightBlock sun = light(0, {0, 8, 6}, {1, 0.6f, 0.3f}, 0.8f);
+  point_at(sun, {0, 0, 0});
+  s.lights = {sun, spot};
+  s.cameras = {camera("Away", glide({0, 1.2f, -6}, {0, 3.5f, -13}, 4), still({0, 1.8f, 0}))};
+  s.backdrop = {0.95f, 0.5f, 0.25f};
+  fog(s, {0.9f, 0.5f, 0.3f}, 6, 30);
+  return s;
+}
+
+struct SceneDef {
+  const char* name;  // the script's name for it
+  const char* path;  // a key of the settings table, or (the finale) none
+  lw::SceneFile (*make)();
+};
+
+const SceneDef kScenes[] = {
+    {"Temple", "Demo/Scena_z_wielorybem_odplywa.lws", temple},
+    {"Water", "Demo/Scena_z_wielorybem.lws", water},
+    {"Serpent", "Demo/Zblizenie_ryba.lws", serpent_scene},
+    {"Orbs", "Demo/Scena_z_blobami.lws", orbs},
+    {"Screens", "Demo/Napisy.lws", screens},
+    {"Finale", "Demo/Sample_finale.lws", finale},
+    {"Sunset", "Demo/Scena_cmentarz_wstep.lws", silhouettes},
+};
+
+// One cut: from global time `at` (ms) for `length` ms, scene time from `scene_at`.
+struct Play {
+  const char* scene;
+  const char* camera;
+  int32_t at, scene_at, length;
+};
+
+// Cuts fall on bar lines (every 2 s) of the music.
+const Play kPlays[] = {
+    {"Temple", "Crane", 0, 0, 4000},          {"Temple", "Orbit", 4000, 4000, 4000},
+    {"Water", "Glide", 8000, 0, 4000},        {"Water", "Close", 12000, 4000, 4000},
+    {"Serpent", "Follow", 16000, 0, 4000},    {"Serpent", "Side", 20000, 4000, 2000},
+    {"Serpent", "Follow", 22000, 6000, 2000}, {"Orbs", "Spin", 24000, 0, 2000},
+    {"Orbs", "Top", 26000, 2000, 2000},       {"Water", "Close", 28000, 8000, 2000},
+    {"Water", "Glide", 30000, 10000, 2000},   {"Screens", "Dolly", 32000, 0, 4000},
+    {"Screens", "Tilt", 36000, 4000, 4000},   {"Finale", "Wide", 40000, 0, 4000},
+    {"Finale", "Close", 44000, 4000, 2000},   {"Finale", "Wide", 46000, 6000, 2000},
+    {"Finale", "Close", 48000, 8000, 4000},   {"Finale", "Wide", 52000, 12000, 2000},
+    {"Finale", "Close", 54000, 14000, 2000},  {"Sunset", "Away", 56000, 0, 4000},
+};
+
+// Release points: after the last look at the temple, and at the serpent, orbs, water and screens.
+const int32_t kReleases[] = {9000, 41000};
+
+std::string time_text(int32_t ms) {
+  return std::to_string(ms / 60000) + ":" + std::to_string(ms / 1000 % 60) + ":" +
+         std::to_string(ms % 1000);
+}
+
+// The shadow area of the water hall, whose settings row casts shadows: centre x, reference
+// height, centre z and half-size.
+std::vector<data::PackEntry> shadow_envelopes() {
+  const std::pair<const char*, float> files[] = {
+      {"Demo/Shadow_scena_wielorybemX.env", 0},
+      {"Demo/Shadow_scena_wielorybemY.env", 6},  // above the tallest thing: depths stay positive
+      {"Demo/Shadow_scena_wielorybemZ.env", 0},
+      {"Demo/Shadow_scena_wielorybemW.env", 8},
+  };
+  std::vector<data::PackEntry> out;
+  for (const auto& [path, value] : files) {
+    out.push_back({path, bytes(lw::envelope_file_text(lw::constant_envelope(value)))});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string sample_script() {
+  std::string s = "init\n";
+  s += "set maxscenes " + std::to_string(std::size(kScenes)) + "\n";
+  s += "set global duration " + time_text(kSampleLengthMs) + "\n";
+  s += "set global start 0:0:0\n";
+  s += "set global end " + time_text(kSampleLengthMs) + "\n";
+  s += "end_init\n\nbegin\n";
+  for (const SceneDef& d : kScenes) {
+    s += "load scene " + std::string(d.name) + " " + d.path + "\n";
+  }
+  for (const Play& p : kPlays) {
+    s += "play scene " + std::string(p.scene) + " " + p.camera + " from " + time_text(p.at) +
+         " at " + time_text(p.scene_at) + " to " + time_text(p.scene_at + p.length) + "\n";
+  }
+  // Release points go after every play: each keeps what the timeline still shows after it.
+  for (const int32_t t : kReleases) s += "garbage_collection at " + time_text(t) + "\n";
+  s += "end\n";
+  return s;
+}
+
+std::vector<data::PackEntry> sample_scene_entries() {
+  std::vector<data::PackEntry> out;
+  out.push_back({"Demo/Skrypt.txt", bytes(sample_script())});
+  out.push_back({"Demo/ClipScript.txt", {}});
+  for (const SceneDef& d : kScenes) out.push_back({d.path, bytes(lw::scene_text(d.make()))});
+  for (data::PackEntry& e : shadow_envelopes()) out.push_back(std::move(e));
+  return out;
+}
+
+}  // namespace zarvo::tools::sample

@@ -1,0 +1,23 @@
+// The sample demo's script and scenes: six LightWave scenes cut on the beat of the music over one
+// minute, their shadow envelope files, the demo script and the clip script. Run by the generator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/archive.h"
+
+namespace zarvo::tools::sample {
+
+// The demo's length: the script's duration and end, and the music's length.
+constexpr int32_t kSampleLengthMs = 60000;
+
+// "Demo/Skrypt.txt".
+std::string sample_script();
+
+// The scene files, the envelope files their render settings name, the demo script and the
+// (empty) clip script, as archive entries.
+std::vector<data::PackEntry> sample_scene_entries();
+
+}  // namespace zarvo::tools::sample

@@ -1,0 +1,232 @@
+// The sample demo's procedural pictures.
+#include "tools/sample/textures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+namespace zarvo::tools::sample {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+struct Rgb {
+  float r, g, b;
+};
+
+uint8_t to_byte(float v) {
+  return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+float mix(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+
+Rgb mix(Rgb a, Rgb b, float t) {
+  return {mix(a.r, b.r, t), mix(a.g, b.g, t), mix(a.b, b.b, t)};
+}
+
+// Integer hash to [0, 1): the same on every machine, unlike std::rand.
+float hash(int x, int y, int seed) {
+  uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  h ^= h >> 16;
+  return float(h & 0xFFFFFF) / float(0x1000000);
+}
+
+// Value noise on a lattice of `period` cells, tileable over that period.
+float noise(float x, float y, int period, int seed) {
+  const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+  const float fx = x - float(x0), fy = y - float(y0);
+  const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  auto at = [&](int i, int j) {
+    return hash(((i % period) + period) % period, ((j % period) + period) % period, seed);
+  };
+  return mix(mix(at(x0, y0), at(x0 + 1, y0), sx), mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), sx), sy);
+}
+
+// Four octaves of tileable noise over the unit square, in [0, 1].
+float fractal(float u, float v, int base, int seed) {
+  float sum = 0, weight = 0.5f, total = 0;
+  for (int o = 0; o < 4; ++o) {
+    const int period = base << o;
+    sum += weight * noise(u * float(period), v * float(period), period, seed + o);
+    total += weight;
+    weight *= 0.5f;
+  }
+  return sum / total;
+}
+
+// Calls `paint(u, v)` for every pixel centre; `paint` gives RGBA.
+Picture paint(int size, int channels, const std::function<void(float, float, float*)>& colour) {
+  Picture p{size, size, channels, std::vector<uint8_t>(size_t(size) * size_t(size) * channels)};
+  float c[4];
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      c[3] = 1;
+      colour((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size), c);
+      uint8_t* px = &p.pixels[(size_t(y) * size_t(size) + size_t(x)) * size_t(channels)];
+      for (int i = 0; i < channels; ++i) px[i] = to_byte(c[i]);
+    }
+  }
+  return p;
+}
+
+Picture paint_rgb(int size, const std::function<Rgb(float, float)>& colour) {
+  return paint(size, 3, [&](float u, float v, float* c) {
+    const Rgb rgb = colour(u, v);
+    c[0] = rgb.r;
+    c[1] = rgb.g;
+    c[2] = rgb.b;
+  });
+}
+
+// Tile height: 1 on a tile's face, falling to 0 in the grout, with a little wear.
+float tile_height(float u, float v) {
+  const float fu = u * 4 - std::floor(u * 4), fv = v * 4 - std::floor(v * 4);
+  const float edge = std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv));
+  const float bevel = std::clamp((edge - 0.02f) / 0.06f, 0.0f, 1.0f);
+  return bevel * (0.85f + 0.15f * fractal(u, v, 8, 11));
+}
+
+}  // namespace
+
+Picture tiles(TileMap map, int size) {
+  switch (map) {
+    case TileMap::kColor:
+      return paint_rgb(size, [](float u, float v) {
+        const int tile = int(u * 4) + 4 * int(v * 4);
+        const float shade = 0.75f + 0.25f * hash(tile, 0, 3);
+        const float grain = fractal(u, v, 16, 5);
+        const Rgb stone = mix(Rgb{0.55f, 0.5f, 0.45f}, Rgb{0.75f, 0.68f, 0.58f}, grain);
+        const Rgb face = {stone.r * shade, stone.g * shade, stone.b * shade};
+        return mix(Rgb{0.15f, 0.13f, 0.12f}, face, tile_height(u, v));
+      });
+    case TileMap::kNormal:
+      return paint_rgb(size, [size](float u, float v) {
+        const float d = 1.0f / float(size);
+        const float dx = (tile_height(u + d, v) - tile_height(u - d, v)) * 2.0f;
+        const float dy = (tile_height(u, v + d) - tile_height(u, v - d)) * 2.0f;
+        const float len = std::sqrt(dx * dx + dy * dy + 1);
+        return Rgb{0.5f - 0.5f * dx / len, 0.5f - 0.5f * dy / len, 0.5f + 0.5f / len};
+      });
+    case TileMap::kHeight:
+      return paint_rgb(size, [](float u, float v) {
+        const float h = tile_height(u, v);
+        return Rgb{h, h, h};
+      });
+    case TileMap::kSpecular:
+      return paint_rgb(size, [](float u, float v) {
+        // Worn, polished faces shine; the grout does not.
+        const float s = tile_height(u, v) * (0.4f + 0.6f * fractal(u, v, 4, 21));
+        return Rgb{s, s, s};
+      });
+    case TileMap::kGloss:
+      return paint_rgb(size, [](float u, float v) {
+        const float g = 0.3f + 0.7f * fractal(u, v, 8, 31);
+        return Rgb{g, g, g};
+      });
+  }
+  return {};
+}
+
+Picture marble(int size) {
+  return paint_rgb(size, [](float u, float v) {
+    const float vein = std::sin((u * 6 + fractal(u, v, 4, 41) * 5) * kPi);
+    const float t = std::pow(std::fabs(vein), 0.3f);
+    return mix(Rgb{0.35f, 0.3f, 0.4f}, Rgb{0.92f, 0.9f, 0.86f}, t);
+  });
+}
+
+Picture environment(int size) {
+  return paint_rgb(size, [](float u, float v) {
+    // v: 0 top; the horizon in the middle of the picture.
+    const float up = 1 - 2 * v;
+    Rgb c = up > 0 ? mix(Rgb{0.95f, 0.7f, 0.45f}, Rgb{0.2f, 0.35f, 0.8f}, std::sqrt(up))
+                   : mix(Rgb{0.25f, 0.3f, 0.35f}, Rgb{0.02f, 0.05f, 0.1f}, std::sqrt(-up));
+    const float du = u - 0.3f, dv = v - 0.3f;
+    const float sun = std::exp(-(du * du + dv * dv) * 150);
+    c = {c.r + sun, c.g + sun * 0.9f, c.b + sun * 0.7f};
+    return c;
+  });
+}
+
+Picture glass(int size) {
+  return paint(size, 4, [](float u, float v, float* c) {
+    const float du = u - 0.5f, dv = v - 0.5f;
+    const float ring = 0.5f + 0.5f * std::cos(std::sqrt(du * du + dv * dv) * 40);
+    const float frost = fractal(u, v, 8, 51);
+    c[0] = 0.6f + 0.3f * frost;
+    c[1] = 0.85f + 0.15f * frost;
+    c[2] = 1.0f;
+    c[3] = 0.25f + 0.5f * ring * frost;
+  });
+}
+
+Picture glow_mask(int size) {
+  return paint_rgb(size, [](float u, float v) {
+    const float a = std::atan2(v - 0.5f, u - 0.5f);
+    const float rays = std::pow(0.5f + 0.5f * std::cos(a * 8), 4.0f);
+    const float band = 0.5f + 0.5f * std::sin(v * kPi * 6);
+    const float g = std::clamp(rays * 0.7f + band * 0.5f, 0.0f, 1.0f);
+    return Rgb{g, g * 0.8f, g * 0.5f};
+  });
+}
+
+Picture sparkles(int size) {
+  return paint_rgb(size, [](float u, float v) {
+    const int cells = 8;
+    const int cx = int(u * cells), cy = int(v * cells);
+    const float px = (float(cx) + 0.2f + 0.6f * hash(cx, cy, 61)) / cells;
+    const float py = (float(cy) + 0.2f + 0.6f * hash(cx, cy, 62)) / cells;
+    const float d2 = ((u - px) * (u - px) + (v - py) * (v - py)) * float(cells * cells);
+    const float s = std::exp(-d2 * 30);
+    return Rgb{s * 0.6f, s * 0.9f, s};
+  });
+}
+
+Picture scales(int size) {
+  return paint_rgb(size, [](float u, float v) {
+    const float su = u * 16, sv = v * 8;
+    const float row = std::floor(sv);
+    const float fu = su + (int(row) % 2 == 0 ? 0.0f : 0.5f);
+    const float dx = fu - std::floor(fu) - 0.5f, dy = sv - row;
+    const float scale = std::clamp(1 - std::sqrt(dx * dx * 4 + dy * dy), 0.0f, 1.0f);
+    const float stripe = 0.5f + 0.5f * std::sin(u * kPi * 4);
+    const Rgb base = mix(Rgb{0.1f, 0.45f, 0.4f}, Rgb{0.9f, 0.55f, 0.1f}, stripe);
+    const float shade = 0.35f + 0.65f * scale;
+    return Rgb{base.r * shade, base.g * shade, base.b * shade};
+  });
+}
+
+Picture caustics(int frame, int frames, int size) {
+  const float phase = 2 * kPi * float(frame) / float(frames);
+  return paint_rgb(size, [phase](float u, float v) {
+    // Crossing waves folded by a sharp power: bright, thin, moving lines. Whole periods over
+    // the picture keep it tileable.
+    float sum = 0;
+    const int k[3][2] = {{3, 1}, {-1, 4}, {2, -3}};
+    for (int i = 0; i < 3; ++i) {
+      const float w = 2 * kPi * (float(k[i][0]) * u + float(k[i][1]) * v);
+      sum += std::sin(w + phase * float(i + 1) + std::sin(2 * kPi * (u + v) * 2 + phase) * 0.8f);
+    }
+    const float c = std::pow(1 - std::fabs(sum) / 3, 6.0f);
+    return Rgb{c * 0.7f, c * 0.95f, c};
+  });
+}
+
+Picture plasma(int frame, int frames, int size) {
+  const float phase = 2 * kPi * float(frame) / float(frames);
+  return paint_rgb(size, [phase](float u, float v) {
+    const float a =
+        std::sin(u * 10 + phase) + std::sin(v * 8 - phase) + std::sin((u + v) * 6 + phase * 2) +
+        std::sin(std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 18 - phase);
+    const float t = a * 0.25f * kPi;
+    return Rgb{0.5f + 0.5f * std::sin(t), 0.5f + 0.5f * std::sin(t + 2.1f),
+               0.5f + 0.5f * std::sin(t + 4.2f)};
+  });
+}
+
+}  // namespace zarvo::tools::sample
