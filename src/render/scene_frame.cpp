@@ -216,8 +216,8 @@ void run_effects(core::DemoContext& ctx, Scene& scene, int32_t kind, int32_t tim
 
 void scene_animate(core::DemoContext& ctx, int32_t time_ms) {
   glMatrixMode(GL_MODELVIEW);
+  // Nulls are never drawn, but items hang from them: their matrices are needed as parents.
   for (SceneItem& item : ctx.current_scene->items) {
-    if (item.is_null) continue;
     build_motion(item.motion, time_ms, item.pivot);
     glGetFloatv(GL_MODELVIEW_MATRIX, item.world_matrix);
   }

@@ -28,7 +28,8 @@ RenderPasses& render_passes();
 // Draws one frame of `ctx.current_scene` through `ctx.current_camera` at scene time `time_ms`.
 void render_scene_frame(core::DemoContext& ctx, int32_t time_ms);
 
-// Fills every non-null item's `world_matrix` and every bone's animated and inverse rest matrices.
+// Fills every item's `world_matrix` (nulls too: items hang from them) and every bone's animated
+// and inverse rest matrices.
 void scene_animate(core::DemoContext& ctx, int32_t time_ms);
 
 // Backdrop clear, fog, camera (unless the depth-of-field pass set it) and lights of the main pass.

@@ -161,6 +161,27 @@ TEST_F(SceneFrameTest, ItemsAnimateWithPivotAndParents) {
   EXPECT_FLOAT_EQ(m[0], 1);
 }
 
+TEST_F(SceneFrameTest, ItemsHangingFromANullFollowIt) {
+  scene->items.resize(2);
+  content::SceneItem& null = scene->items[0];
+  null.is_null = 1;
+  set_motion(null.motion, 9, {0, 5, 0});
+  content::SceneItem& child = scene->items[1];
+  set_motion(child.motion, 9, {1, 0, 0});
+  child.parent = &null;
+  child.parent_kind = content::PARENT_ITEM;
+  scene_animate(*ctx, 0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  apply_parent_chain(child.parent, child.parent_kind);
+  glMultMatrixf(child.world_matrix);
+  float m[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  EXPECT_FLOAT_EQ(m[12], 1);
+  EXPECT_FLOAT_EQ(m[13], 5);
+  EXPECT_FLOAT_EQ(m[0], 1);  // not collapsed
+}
+
 TEST_F(SceneFrameTest, BonesGetAnimatedAndInverseRestMatrices) {
   scene->items.resize(1);
   content::SceneItem& item = scene->items[0];
