@@ -151,6 +151,14 @@ void finish_capture(Player& p) {
   std::string error;
   if (!p.video.close(&error)) p.capture_error = p.options.out_path + ": " + error;
   if (isatty(STDERR_FILENO)) std::fputc('\n', stderr);
+  // The capture's speed, for the user and for benchmarks.
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - p.capture_started).count();
+  const double demo = static_cast<double>(p.captured) / p.options.fps;
+  std::fprintf(
+      stderr, "zarvo: captured %lld frames (%.1f s of demo) in %.1f s: %.1f fps, %.2fx real time\n",
+      static_cast<long long>(p.captured), demo, wall, wall > 0 ? p.captured / wall : 0.0,
+      wall > 0 ? demo / wall : 0.0);
 }
 
 void print_benchmark(const Player& p) {
