@@ -2,6 +2,8 @@
 // agreement with assimp, an independent reader of LWO2, on real files and on the writer's output.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -96,14 +98,19 @@ Bytes file_bytes(const std::filesystem::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+// A file of this process in the temporary folder, so that runs side by side never share one.
+std::filesystem::path scratch(const std::string& name) {
+  return std::filesystem::temp_directory_path() /
+         ("zarvo_" + std::to_string(::getpid()) + "_" + name);
+}
+
 void write_file(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
 TEST(InspectObject, TheToolPrintsOneLinePerObjectAndGoesOnPastARefusal) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path();
-  const std::filesystem::path good = dir / "inspect_object_good.lwo";
-  const std::filesystem::path bad = dir / "inspect_object_bad.lwo";
+  const std::filesystem::path good = scratch("inspect_object_good.lwo");
+  const std::filesystem::path bad = scratch("inspect_object_bad.lwo");
   Bytes bytes = lw::lwo_object_bytes(fixture());
   write_file(good, std::string(bytes.begin(), bytes.end()));
   write_file(bad, std::string(bytes.begin(), bytes.begin() + 40));
@@ -125,8 +132,7 @@ TEST(InspectObject, TheToolPrintsOneLinePerObjectAndGoesOnPastARefusal) {
 
 // Runs the comparison script on `object`; returns its report, empty when both readers agree.
 std::string assimp_disagreements(const std::filesystem::path& object) {
-  std::filesystem::path json = std::filesystem::temp_directory_path() /
-                               ("inspect_object_" + object.filename().string() + ".json");
+  std::filesystem::path json = scratch("inspect_object_" + object.filename().string() + ".json");
   write_file(json, inspect_object_json(object.string(), file_bytes(object)));
   std::string command = std::string(ZARVO_PYTHON3) + " " + ZARVO_ASSIMP_COMPARE + " " +
                         ZARVO_ASSIMP + " '" + object.string() + "' '" + json.string() + "' 2>&1";
@@ -172,7 +178,7 @@ TEST_F(InspectObjectAssimp, ReadsWhatOurWriterWrites) {
   flat.color = {0.2f, 0.4f, 0.6f};
   flat.diffuse = 0.5f;
   o.surfaces.push_back(flat);
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "inspect_object_writer.lwo";
+  std::filesystem::path path = scratch("inspect_object_writer.lwo");
   Bytes bytes = lw::lwo_object_bytes(o);
   write_file(path, std::string(bytes.begin(), bytes.end()));
   EXPECT_EQ(assimp_disagreements(path), "");
