@@ -17,8 +17,8 @@ packages=(
   # tests and benchmarks; clang builds the fuzz targets; assimp and PIL are the independent
   # readers the object and image tests compare with
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev assimp-utils python3-pil
-  # capture, the sample demo's music, headless window tests
-  ffmpeg lame xvfb
+  # capture, the sample demo's music, headless window tests (xdotool types into them)
+  ffmpeg lame xvfb xdotool
 )
 
 missing=()

@@ -353,7 +353,7 @@ int run(Player& p, const PlayerOptions& options) {
     if (options.loop >= 0 && !headless(p)) ctx.loop = options.loop;
   } else if (!setup_dialog(ctx, p.choices, p.gamma)) {
     music_release();
-    return 0;
+    return platform::signal_exit_code();
   } else {
     ctx.loop = p.choices.loop;
     ctx.texture_settings.texture_format = p.choices.texture_format;
@@ -408,7 +408,7 @@ int player_run(const PlayerOptions& options) {
   try {
     code = run(player, options);
   } catch (const RunCancelled&) {
-    code = 0;
+    code = platform::signal_exit_code();
   } catch (const core::DemoError& error) {
     code = report_failure(error);
   } catch (const std::exception& error) {

@@ -69,7 +69,9 @@ bool jpeg_decode(JpegJob* job) {
   jpeg_read_header(&job->cinfo, TRUE);
   if (job->header_only) return true;
 
-  jpeg_start_decompress(&job->cinfo);
+  // Sizes are judged before jpeg_start_decompress: for a progressive or multi-scan file it
+  // allocates and clears coefficients for the whole picture, as large as the header says.
+  jpeg_calc_output_dimensions(&job->cinfo);
   job->width = job->cinfo.output_width;
   job->height = job->cinfo.output_height;
   job->components = job->cinfo.output_components;
@@ -85,6 +87,7 @@ bool jpeg_decode(JpegJob* job) {
                   job->height, static_cast<unsigned long long>(job->entry_size));
     return false;
   }
+  jpeg_start_decompress(&job->cinfo);
   job->pixels = static_cast<uint8_t*>(std::malloc(row_bytes * job->height));
   if (job->pixels == nullptr) {
     std::snprintf(job->problem, sizeof job->problem, "not enough memory for %u x %u pixels",

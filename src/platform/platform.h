@@ -58,7 +58,6 @@ struct WindowHandlers {
   std::function<void()> destroy;
 };
 
-
 // Creates a window with an OpenGL compatibility-profile context made current on it. When a
 // context with the requested samples cannot be made, retries without multisampling. Returns null
 // and sets `error` when no context can be made at all.
@@ -93,6 +92,9 @@ void repaint(Window* window);
 // Ends run_event_loop at its next iteration with `code`.
 void request_quit(int code);
 bool quit_requested();
+// SIGINT and SIGTERM arrive as a quit event, like the user closing the window; after one came,
+// this is the code the run ends with (128 + the signal's number, as shells expect), else 0.
+int signal_exit_code();
 
 // ---- Clock ----
 
@@ -147,6 +149,8 @@ std::optional<GammaRamp> gamma_get(Window* window);
 // The ramp read by the first gamma_get is restored by gamma_restore and by shutdown.
 bool gamma_set(Window* window, const GammaRamp& ramp);
 void gamma_restore();
+// Tests set ZARVO_DISPLAY_RECORD to a file to replace the display's ramp and modes by a recorded
+// one (platform/display_record.h); everything above works the same on it.
 
 void cursor_show(bool visible);
 void screensaver_inhibit();

@@ -4,10 +4,13 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
+#include "platform/display_record.h"
 #include "platform/platform.h"
 
 namespace zarvo::platform {
@@ -35,6 +38,97 @@ struct State {
 };
 
 State g;
+
+// SIGINT and SIGTERM: SDL's handlers turn them into a quit event at the next pump, which every
+// event loop of ours already treats as the user closing the window. Ours sits in front of SDL's
+// only to keep the signal's number for the exit code.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM};
+volatile std::sig_atomic_t g_signal = 0;
+constexpr size_t kQuitSignalCount = std::size(kQuitSignals);
+void (*g_sdl_handlers[kQuitSignalCount])(int) = {};
+
+void on_signal(int sig) {
+  g_signal = sig;
+  for (size_t i = 0; i < kQuitSignalCount; ++i) {
+    if (kQuitSignals[i] == sig && g_sdl_handlers[i] != nullptr) g_sdl_handlers[i](sig);
+  }
+  // SDL's handler puts itself back in place; put ours back in front of it.
+  struct sigaction ours {};
+  ours.sa_handler = on_signal;
+  sigemptyset(&ours.sa_mask);
+  sigaction(sig, &ours, nullptr);
+}
+
+// Only where SDL installed its own: a signal the parent told us to ignore stays ignored.
+void signals_take() {
+  for (size_t i = 0; i < kQuitSignalCount; ++i) {
+    struct sigaction old {};
+    sigaction(kQuitSignals[i], nullptr, &old);
+    if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler == SIG_DFL ||
+        old.sa_handler == SIG_IGN || old.sa_handler == on_signal) {
+      continue;
+    }
+    g_sdl_handlers[i] = old.sa_handler;
+    struct sigaction ours {};
+    ours.sa_handler = on_signal;
+    sigemptyset(&ours.sa_mask);
+    sigaction(kQuitSignals[i], &ours, nullptr);
+  }
+}
+
+// Gives SDL its handlers back, so that quitting SDL puts the defaults back.
+void signals_release() {
+  for (size_t i = 0; i < kQuitSignalCount; ++i) {
+    if (g_sdl_handlers[i] == nullptr) continue;
+    struct sigaction sdl {};
+    sdl.sa_handler = g_sdl_handlers[i];
+    sigemptyset(&sdl.sa_mask);
+    sigaction(kQuitSignals[i], &sdl, nullptr);
+    g_sdl_handlers[i] = nullptr;
+  }
+}
+
+// The display's own calls, or the recorded display of the tests; what is saved and when it is
+// given back is decided above these, the same for both.
+bool device_ramp_get(Window* w, GammaRamp& ramp) {
+  if (display_record::active()) {
+    ramp = display_record::ramp_get();
+    return true;
+  }
+  return SDL_GetWindowGammaRamp(w->sdl, ramp.red, ramp.green, ramp.blue) == 0;
+}
+
+bool device_ramp_set(Window* w, const GammaRamp& ramp) {
+  if (display_record::active()) {
+    display_record::ramp_set(ramp);
+    return true;
+  }
+  return SDL_SetWindowGammaRamp(w->sdl, ramp.red, ramp.green, ramp.blue) == 0;
+}
+
+bool device_mode_set(Window* w, const DisplayMode& mode) {
+  if (display_record::active()) {
+    display_record::mode_set(mode);
+    return true;
+  }
+  SDL_DisplayMode wanted{};
+  wanted.w = mode.width;
+  wanted.h = mode.height;
+  wanted.refresh_rate = mode.refresh_rate;
+  SDL_DisplayMode closest{};
+  if (SDL_GetClosestDisplayMode(0, &wanted, &closest) == nullptr) return false;
+  if (SDL_SetWindowDisplayMode(w->sdl, &closest) != 0) return false;
+  return SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+// Leaving full screen makes SDL put the desktop mode back.
+void device_mode_leave(Window* w) {
+  if (display_record::active()) {
+    display_record::mode_leave();
+    return;
+  }
+  SDL_SetWindowFullscreen(w->sdl, 0);
+}
 
 Window* find_window(Uint32 id) {
   for (Window* w : g.windows) {
@@ -88,6 +182,7 @@ void report_size(Window* w) {
 void dispatch(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
+      if (g_signal != 0) request_quit(signal_exit_code());
       for (Window* w : g.windows) {
         if (w->handlers.close) {
           w->handlers.close();
@@ -136,6 +231,7 @@ bool init(std::string* error) {
     return false;
   }
   g.video = true;
+  signals_take();
   g.clock_base = static_cast<int64_t>(SDL_GetTicks64());
   g.quit = false;
   g.quit_code = 0;
@@ -147,6 +243,7 @@ void shutdown() {
   audio_close();
   display_mode_restore();
   while (!g.windows.empty()) window_destroy(g.windows.back());
+  signals_release();
   if (g.video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
   g.video = false;
   g.saved_gamma.reset();
@@ -258,6 +355,10 @@ bool quit_requested() {
   return g.quit;
 }
 
+int signal_exit_code() {
+  return g_signal != 0 ? 128 + g_signal : 0;
+}
+
 int64_t clock_ms() {
   return static_cast<int64_t>(SDL_GetTicks64()) - g.clock_base;
 }
@@ -305,14 +406,7 @@ std::vector<DisplayMode> display_modes() {
 }
 
 bool display_mode_set(Window* window, const DisplayMode& mode) {
-  SDL_DisplayMode wanted{};
-  wanted.w = mode.width;
-  wanted.h = mode.height;
-  wanted.refresh_rate = mode.refresh_rate;
-  SDL_DisplayMode closest{};
-  if (SDL_GetClosestDisplayMode(0, &wanted, &closest) == nullptr) return false;
-  if (SDL_SetWindowDisplayMode(window->sdl, &closest) != 0) return false;
-  if (SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) != 0) return false;
+  if (!device_mode_set(window, mode)) return false;
   g.mode_changed = true;
   return true;
 }
@@ -320,22 +414,19 @@ bool display_mode_set(Window* window, const DisplayMode& mode) {
 void display_mode_restore() {
   if (!g.mode_changed) return;
   g.mode_changed = false;
-  // Leaving full screen makes SDL put the desktop mode back.
-  for (Window* w : g.windows) SDL_SetWindowFullscreen(w->sdl, 0);
+  for (Window* w : g.windows) device_mode_leave(w);
 }
 
 std::optional<GammaRamp> gamma_get(Window* window) {
   GammaRamp ramp{};
-  if (SDL_GetWindowGammaRamp(window->sdl, ramp.red, ramp.green, ramp.blue) != 0) {
-    return std::nullopt;
-  }
+  if (!device_ramp_get(window, ramp)) return std::nullopt;
   if (!g.saved_gamma) g.saved_gamma = ramp;
   return ramp;
 }
 
 bool gamma_set(Window* window, const GammaRamp& ramp) {
   if (!g.saved_gamma) gamma_get(window);
-  if (SDL_SetWindowGammaRamp(window->sdl, ramp.red, ramp.green, ramp.blue) != 0) return false;
+  if (!device_ramp_set(window, ramp)) return false;
   g.gamma_changed = true;
   return true;
 }
@@ -343,9 +434,7 @@ bool gamma_set(Window* window, const GammaRamp& ramp) {
 void gamma_restore() {
   if (!g.gamma_changed || !g.saved_gamma) return;
   g.gamma_changed = false;
-  for (Window* w : g.windows) {
-    SDL_SetWindowGammaRamp(w->sdl, g.saved_gamma->red, g.saved_gamma->green, g.saved_gamma->blue);
-  }
+  for (Window* w : g.windows) device_ramp_set(w, *g.saved_gamma);
 }
 
 void cursor_show(bool visible) {
