@@ -2,7 +2,6 @@
 // player on the offscreen driver, and its exit code and messages.
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <unistd.h>
 
 #include <array>
@@ -17,8 +16,10 @@
 
 #include "data/archive.h"
 #include "support/audio_fixture.h"
+#include "support/picture.h"
 #include "tools/lightwave/lwo_writer.h"
 #include "tools/lightwave/scene_writer.h"
+#include "tools/sample/meshes.h"
 
 namespace zarvo::app {
 namespace {
@@ -30,22 +31,11 @@ std::vector<uint8_t> bytes(const std::string& text) {
   return {text.begin(), text.end()};
 }
 
-// A unit cube, every face its own two triangles, clockwise seen from outside as LightWave has them.
+// A red, shiny unit cube.
 lw::LwoObjectDesc cube() {
-  lw::LwoObjectDesc o;
-  for (int i = 0; i < 8; ++i) {
-    o.points.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
-  }
-  const uint32_t faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
-                                {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-  for (const auto& f : faces) {
-    o.triangles.push_back({{f[0], f[2], f[1]}, 0});
-    o.triangles.push_back({{f[0], f[3], f[2]}, 0});
-  }
-  lw::LwoSurfaceDesc surface;
-  surface.color = {0.9f, 0.2f, 0.1f};
-  surface.specularity = 0.5f;
-  o.surfaces = {surface};
+  lw::LwoObjectDesc o = tools::sample::cube(1);
+  o.surfaces[0].color = {0.9f, 0.2f, 0.1f};
+  o.surfaces[0].specularity = 0.5f;
   return o;
 }
 
@@ -183,29 +173,11 @@ TEST_F(PlayerTest, PlaysADemoToItsEnd) {
   EXPECT_NE(said.find("Brak pilku muzycznego."), std::string::npos);  // no demo.mp3 here
 }
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // RGBA, top row first
-};
-
-// libpng's own reader, apart from the program's decoders.
-Picture decode_png_file(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture p;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-  image.format = PNG_FORMAT_RGBA;
-  p.pixels.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, p.pixels.data(), 0, nullptr)) return {};
-  p.width = static_cast<int>(image.width);
-  p.height = static_cast<int>(image.height);
-  return p;
-}
+using test::Picture;
 
 // RGBA of pixel (x, y) of a decoded still, top row first.
 std::array<int, 4> pixel(const Picture& p, int x, int y) {
-  const uint8_t* px = &p.pixels[(static_cast<size_t>(y) * p.width + x) * 4];
-  return {px[0], px[1], px[2], px[3]};
+  return p.at(x, y);
 }
 
 TEST_F(PlayerTest, StillShowsTheCubeOnTheBackdropAndIsRepeatable) {
@@ -214,8 +186,8 @@ TEST_F(PlayerTest, StillShowsTheCubeOnTheBackdropAndIsRepeatable) {
   const fs::path first = dir / "first.png", second = dir / "second.png";
   ASSERT_EQ(play(&said, "--frame 0:0:500 --out '" + first.string() + "'"), 0) << said;
   ASSERT_EQ(play(&said, "--frame 0:0:500 --out '" + second.string() + "'"), 0) << said;
-  const Picture a = decode_png_file(first);
-  const Picture b = decode_png_file(second);
+  const Picture a = test::read_png(first);
+  const Picture b = test::read_png(second);
   ASSERT_EQ(a.width, 320);
   // The window is one row taller than the picture.
   ASSERT_EQ(a.height, 241);
@@ -261,7 +233,7 @@ TEST_F(PlayerTest, TimelineSwitchesCamerasAndScenesAtTheirTimes) {
     ASSERT_EQ(play(&said, std::string("--frame ") + shot.time + " --out '" + still.string() + "'"),
               0)
         << said;
-    const Picture p = decode_png_file(still);
+    const Picture p = test::read_png(still);
     ASSERT_EQ(p.width, 320);
     EXPECT_NEAR(pixel(p, 2, 2)[1], shot.backdrop_green, 3);
     const double column = red_column(p);
@@ -292,7 +264,7 @@ TEST_F(PlayerTest, CaptureMakesAVideoWithMusicWhoseFramesAreThePlayersFrames) {
                               "' -vf 'select=eq(n\\,5)' -vframes 1 '" + from_video.string() + "'";
   ASSERT_EQ(std::system(extract.c_str()), 0);
   ASSERT_EQ(play(&said, "--frame 0:0:500 --out '" + direct.string() + "'"), 0) << said;
-  const Picture a = decode_png_file(from_video), b = decode_png_file(direct);
+  const Picture a = test::read_png(from_video), b = test::read_png(direct);
   ASSERT_EQ(a.width, b.width);
   ASSERT_GE(a.height, b.height);  // the video pads to an even height
   double difference = 0;

@@ -15,6 +15,7 @@
 #include "render/scene_frame.h"
 #include "tools/lightwave/lwo_writer.h"
 #include "tools/lightwave/scene_writer.h"
+#include "tools/sample/meshes.h"
 
 namespace zarvo {
 namespace {
@@ -24,20 +25,9 @@ namespace lw = tools::lightwave;
 constexpr int kWidth = 640, kHeight = 480;
 
 lw::LwoObjectDesc cube() {
-  lw::LwoObjectDesc o;
-  for (int i = 0; i < 8; ++i) {
-    o.points.push_back({(i & 1) ? 0.4f : -0.4f, (i & 2) ? 0.4f : -0.4f, (i & 4) ? 0.4f : -0.4f});
-  }
-  const uint32_t faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
-                                {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-  for (const auto& f : faces) {
-    o.triangles.push_back({{f[0], f[2], f[1]}, 0});
-    o.triangles.push_back({{f[0], f[3], f[2]}, 0});
-  }
-  lw::LwoSurfaceDesc surface;
-  surface.specularity = 0.6f;
-  surface.glossiness = 0.5f;
-  o.surfaces = {surface};
+  lw::LwoObjectDesc o = tools::sample::cube(0.8f);
+  o.surfaces[0].specularity = 0.6f;
+  o.surfaces[0].glossiness = 0.5f;
   return o;
 }
 

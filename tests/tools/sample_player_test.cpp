@@ -2,7 +2,6 @@
 // scene's picture, not a bare backdrop, and the same time gives the same picture twice.
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <unistd.h>
 
 #include <array>
@@ -14,33 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "support/picture.h"
+
 namespace zarvo::tools::sample {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // RGBA, top row first
-  std::array<int, 3> at(int x, int y) const {
-    const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
-    return {p[0], p[1], p[2]};
-  }
-};
-
-// libpng's own reader, apart from the program's decoders.
-Picture decode(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture p;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-  image.format = PNG_FORMAT_RGBA;
-  p.pixels.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, p.pixels.data(), 0, nullptr)) return {};
-  p.width = int(image.width);
-  p.height = int(image.height);
-  return p;
-}
+using test::Picture;
 
 // How much of a picture is not its backdrop (the colour of its top left corner, sky in every
 // scene), and how many distinct coarse colours it has: a bare backdrop or a black frame has
@@ -54,7 +34,7 @@ struct Look {
 Look look(const Picture& p) {
   Look l;
   std::set<int> colours;
-  const std::array<int, 3> backdrop = p.at(0, 0);
+  const std::array<int, 4> backdrop = p.at(0, 0);
   const size_t n = size_t(p.width) * size_t(p.height);
   size_t away = 0;
   for (size_t i = 0; i < n; ++i) {
@@ -90,7 +70,7 @@ class SamplePlayer : public ::testing::Test {
     std::ifstream err(dir_ / "stderr.txt");
     const std::string said((std::istreambuf_iterator<char>(err)), {});
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << time << ": " << said;
-    return decode(out);
+    return test::read_png(out);
   }
 
   fs::path dir_;
@@ -102,16 +82,16 @@ TEST_F(SamplePlayer, StillsShowEachSceneAndRepeat) {
   struct Case {
     const char* time;
     const char* scene;
-    bool (*backdrop)(std::array<int, 3>);
+    bool (*backdrop)(std::array<int, 4>);
   };
   const Case cases[] = {
-      {"0:6:0", "temple: blue dusk", [](std::array<int, 3> c) { return c[2] > c[0] + 20; }},
+      {"0:6:0", "temple: blue dusk", [](std::array<int, 4> c) { return c[2] > c[0] + 20; }},
       {"0:10:0", "water: teal",
-       [](std::array<int, 3> c) { return c[1] > c[0] + 20 && c[2] > c[0] + 20; }},
+       [](std::array<int, 4> c) { return c[1] > c[0] + 20 && c[2] > c[0] + 20; }},
       {"0:34:0", "screens: near black",
-       [](std::array<int, 3> c) { return c[0] + c[1] + c[2] < 90; }},
-      {"0:42:0", "finale: mauve", [](std::array<int, 3> c) { return c[0] > c[1] + 10; }},
-      {"0:58:0", "sunset: orange", [](std::array<int, 3> c) { return c[0] > c[2] + 60; }},
+       [](std::array<int, 4> c) { return c[0] + c[1] + c[2] < 90; }},
+      {"0:42:0", "finale: mauve", [](std::array<int, 4> c) { return c[0] > c[1] + 10; }},
+      {"0:58:0", "sunset: orange", [](std::array<int, 4> c) { return c[0] > c[2] + 60; }},
   };
   std::vector<Picture> pictures;
   for (const Case& c : cases) {
@@ -119,7 +99,7 @@ TEST_F(SamplePlayer, StillsShowEachSceneAndRepeat) {
     const Picture p = still(c.time, std::string(c.scene).substr(0, 5) + ".png");
     ASSERT_EQ(p.width, 320);
     ASSERT_GE(p.height, 240);
-    const std::array<int, 3> corner = p.at(4, 4);
+    const std::array<int, 4> corner = p.at(4, 4);
     EXPECT_TRUE(c.backdrop(corner)) << corner[0] << " " << corner[1] << " " << corner[2];
     const Look l = look(p);
     EXPECT_GT(l.not_backdrop, 0.25) << "mostly backdrop";
