@@ -10,12 +10,4 @@ int report_failure(const core::DemoError& error) {
   return error.exit_code();
 }
 
-int run_guarded(const std::function<int()>& body) {
-  try {
-    return body();
-  } catch (const core::DemoError& error) {
-    return report_failure(error);
-  }
-}
-
 }  // namespace zarvo::app

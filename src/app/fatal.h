@@ -1,8 +1,6 @@
 // The one way out on a failure: show the message, give the display back, end with a non-zero code.
 #pragma once
 
-#include <functional>
-
 #include "core/error.h"
 
 namespace zarvo::app {
@@ -10,8 +8,5 @@ namespace zarvo::app {
 // Shows `error` in a message box (and on stderr), restores the display's gamma and mode, and
 // returns the exit code the process must end with.
 int report_failure(const core::DemoError& error);
-
-// Runs `body` and returns its exit code; a DemoError escaping it is reported as above.
-int run_guarded(const std::function<int()>& body);
 
 }  // namespace zarvo::app

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "content/envelope.h"
 #include "core/gl_ext.h"
@@ -264,24 +263,18 @@ void camera_pass_setup(core::DemoContext& ctx, int32_t time_ms, int mode) {
 }
 
 void apply_parent_chain(const void* parent, uint8_t parent_kind) {
-  // Collected nearest first, applied root first.
-  std::vector<const float*> chain;
-  while (parent != nullptr) {
-    if (parent_kind == content::PARENT_ITEM) {
-      const auto* item = static_cast<const SceneItem*>(parent);
-      chain.push_back(item->world_matrix);
-      parent = item->parent;
-      parent_kind = item->parent_kind;
-    } else if (parent_kind == content::PARENT_BONE) {
-      const auto* bone = static_cast<const SceneBone*>(parent);
-      chain.push_back(bone->animated_matrix);
-      parent = bone->parent;
-      parent_kind = bone->parent_kind;
-    } else {
-      break;
-    }
+  // The root first: the ancestors of this one, then this one. Loading refuses parent loops, so
+  // the recursion ends.
+  if (parent == nullptr) return;
+  if (parent_kind == content::PARENT_ITEM) {
+    const auto* item = static_cast<const SceneItem*>(parent);
+    apply_parent_chain(item->parent, item->parent_kind);
+    glMultMatrixf(item->world_matrix);
+  } else if (parent_kind == content::PARENT_BONE) {
+    const auto* bone = static_cast<const SceneBone*>(parent);
+    apply_parent_chain(bone->parent, bone->parent_kind);
+    glMultMatrixf(bone->animated_matrix);
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) glMultMatrixf(*it);
 }
 
 void apply_inverse_rest_chain(const void* parent, uint8_t parent_kind) {

@@ -24,18 +24,6 @@ namespace {
 
 using namespace content;
 
-std::string program_string(GLenum target) {
-  auto get_iv =
-      reinterpret_cast<PFNGLGETPROGRAMIVARBPROC>(platform::gl_proc_address("glGetProgramivARB"));
-  auto get_string = reinterpret_cast<PFNGLGETPROGRAMSTRINGARBPROC>(
-      platform::gl_proc_address("glGetProgramStringARB"));
-  GLint length = 0;
-  get_iv(target, GL_PROGRAM_LENGTH_ARB, &length);
-  std::string text(static_cast<size_t>(length), '\0');
-  get_string(target, GL_PROGRAM_STRING_ARB, text.data());
-  return text;
-}
-
 struct Layers {
   std::vector<uint32_t> flags;
   uint8_t bump_layer;
@@ -185,7 +173,8 @@ void check_on_driver(const std::vector<MaterialSetup>& table, GLenum target, con
       continue;
     }
     gl::glBindProgramARB(target, name);
-    ASSERT_EQ(program_string(target), header + text_of(s) + "END\n") << "setup " << i;
+    ASSERT_EQ(zarvo::test::bound_program_string(target), header + text_of(s) + "END\n")
+        << "setup " << i;
     ++*accepted;
   }
 }

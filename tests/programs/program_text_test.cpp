@@ -22,19 +22,6 @@
 namespace zarvo::programs {
 namespace {
 
-// Reading programs back is not something the demo does, so the loader does not fetch these.
-std::string program_string(GLenum target) {
-  auto get_iv =
-      reinterpret_cast<PFNGLGETPROGRAMIVARBPROC>(platform::gl_proc_address("glGetProgramivARB"));
-  auto get_string = reinterpret_cast<PFNGLGETPROGRAMSTRINGARBPROC>(
-      platform::gl_proc_address("glGetProgramStringARB"));
-  GLint length = 0;
-  get_iv(target, GL_PROGRAM_LENGTH_ARB, &length);
-  std::string text(static_cast<size_t>(length), '\0');
-  get_string(target, GL_PROGRAM_STRING_ARB, text.data());
-  return text;
-}
-
 GLint bound_program(GLenum target) {
   auto get_iv =
       reinterpret_cast<PFNGLGETPROGRAMIVARBPROC>(platform::gl_proc_address("glGetProgramivARB"));
@@ -54,18 +41,18 @@ GLuint build(GLenum target, const std::vector<const char*>& pieces) {
 TEST(ProgramText, EmptyProgramIsHeaderAndEnd) {
   (void)test::gl_demo_context();
   build(GL_VERTEX_PROGRAM_ARB, {});
-  EXPECT_EQ(program_string(GL_VERTEX_PROGRAM_ARB), "!!ARBvp1.0\nEND\n");
+  EXPECT_EQ(test::bound_program_string(GL_VERTEX_PROGRAM_ARB), "!!ARBvp1.0\nEND\n");
   build(GL_FRAGMENT_PROGRAM_ARB, {});
-  EXPECT_EQ(program_string(GL_FRAGMENT_PROGRAM_ARB), "!!ARBfp1.0\nEND\n");
+  EXPECT_EQ(test::bound_program_string(GL_FRAGMENT_PROGRAM_ARB), "!!ARBfp1.0\nEND\n");
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST(ProgramText, PiecesAreJoinedUnalteredAndProgramsDoNotShareText) {
   build(GL_FRAGMENT_PROGRAM_ARB, {"TEMP a;", "MOV a, fragment.color;\n", "MOV result.color, a;\n"});
-  EXPECT_EQ(program_string(GL_FRAGMENT_PROGRAM_ARB),
+  EXPECT_EQ(test::bound_program_string(GL_FRAGMENT_PROGRAM_ARB),
             "!!ARBfp1.0\nTEMP a;MOV a, fragment.color;\nMOV result.color, a;\nEND\n");
   build(GL_FRAGMENT_PROGRAM_ARB, {"MOV result.color, fragment.color;\n"});
-  EXPECT_EQ(program_string(GL_FRAGMENT_PROGRAM_ARB),
+  EXPECT_EQ(test::bound_program_string(GL_FRAGMENT_PROGRAM_ARB),
             "!!ARBfp1.0\nMOV result.color, fragment.color;\nEND\n");
   EXPECT_TRUE(program_text().empty());
 }
@@ -123,18 +110,19 @@ TEST(ProgramText, TextFillsTheBufferExactlyButNeverPastIt) {
   program_set_sink({});
   // The buffer is usable again after a failure.
   build(GL_FRAGMENT_PROGRAM_ARB, {});
-  EXPECT_EQ(program_string(GL_FRAGMENT_PROGRAM_ARB), "!!ARBfp1.0\nEND\n");
+  EXPECT_EQ(test::bound_program_string(GL_FRAGMENT_PROGRAM_ARB), "!!ARBfp1.0\nEND\n");
 }
 
 constexpr const char* kBrokenBody = "MOVE result.color, fragment.color;\n";
 
 // What the program's top level does with a rejected text: message, then a non-zero exit.
 void build_broken_program_and_exit() {
-  const int code = app::run_guarded([] {
+  try {
     build(GL_FRAGMENT_PROGRAM_ARB, {kBrokenBody});
-    return 0;
-  });
-  std::exit(code);
+  } catch (const core::DemoError& error) {
+    std::exit(app::report_failure(error));
+  }
+  std::exit(0);
 }
 
 class RejectedProgramTest : public ::testing::Test {

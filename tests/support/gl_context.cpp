@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include <cstdlib>
 
 #include "app/extension_loader.h"
@@ -44,6 +47,18 @@ core::DemoContext& gl_demo_context() {
 }
 platform::Window* gl_window() {
   return g_window;
+}
+
+std::string bound_program_string(unsigned target) {
+  auto get_iv =
+      reinterpret_cast<PFNGLGETPROGRAMIVARBPROC>(platform::gl_proc_address("glGetProgramivARB"));
+  auto get_string = reinterpret_cast<PFNGLGETPROGRAMSTRINGARBPROC>(
+      platform::gl_proc_address("glGetProgramStringARB"));
+  GLint length = 0;
+  get_iv(target, GL_PROGRAM_LENGTH_ARB, &length);
+  std::string text(static_cast<size_t>(length), '\0');
+  get_string(target, GL_PROGRAM_STRING_ARB, text.data());
+  return text;
 }
 
 }  // namespace zarvo::test

@@ -2,6 +2,8 @@
 // the extension entry points fetched by the real loader. Link zarvo_gltest to get it.
 #pragma once
 
+#include <string>
+
 #include "core/demo_context.h"
 #include "platform/platform.h"
 
@@ -13,5 +15,9 @@ constexpr int kGlWindowSize = 64;
 // The engine record the extension loader filled for the shared context.
 core::DemoContext& gl_demo_context();
 platform::Window* gl_window();
+
+// The text of the program bound to `target`, as the driver keeps it (glGetProgramStringARB; the
+// demo itself never reads programs back, so the loader does not fetch it).
+std::string bound_program_string(unsigned target);
 
 }  // namespace zarvo::test
