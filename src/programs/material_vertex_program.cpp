@@ -3,7 +3,9 @@
 
 #include <GL/glext.h>
 
+#include "programs/light_vector.h"
 #include "programs/program_body.h"
+#include "programs/program_slots.h"
 
 namespace zarvo::programs {
 
@@ -25,10 +27,6 @@ LayerSource layer_source(uint32_t flags) {
   return SOURCE_NONE;
 }
 
-bool writes_light_vector(int32_t type) {
-  return type == LIGHT_DISTANT || type == LIGHT_POINT;
-}
-
 constexpr const char* kSkinDp4 =
     "DP4 eyeVertex.x,vertex.position,matrices[a0.x];\n"
     "DP4 eyeVertex.y,vertex.position,matrices[a0.x+1];\n"
@@ -42,65 +40,30 @@ constexpr const char* kNormalise =
     "DP3 eyeNormal.w, eyeNormal, eyeNormal;\n"
     "RSQ eyeNormal.w, eyeNormal.w;\n"
     "MUL eyeNormal.xyz, eyeNormal.w, eyeNormal;\n";
-constexpr const char* kToTangentSpace =
-    "DP3 result.texcoord[%d].x, -t2, lightVector;\n"
-    "DP3 result.texcoord[%d].y, -t1, lightVector;\n"
-    "DP3 result.texcoord[%d].z, t3, lightVector;\n";
-constexpr const char* kViewVector =
-    "SUB viewVector,program.env[1],eyeVertex;\n"
-    "DP3 viewVector.w, viewVector, viewVector;\nRSQ viewVector.w, viewVector.w;\n"
-    "MUL viewVector.xyz, viewVector.w,viewVector;\n";
 
-// What the text depends on, with the inputs that leave no trace in it taken out.
-struct VertexShape {
-  bool skinned, fog, shadow, bump, specular;
-  int light_count;  // up to the last light that writes a vector
-  int layer_count;  // all layers when a light vector follows them, else up to the last source
-  bool caustics = false;
-};
-
-VertexShape shape_of(const MaterialSetup& s) {
-  VertexShape shape{s.skinned, s.fog, false, s.bump(), s.specular(), 0, 0};
-  for (int i = 0; i < s.light_count; ++i) {
-    if (writes_light_vector(s.light_types[static_cast<size_t>(i)])) shape.light_count = i + 1;
-  }
-  shape.layer_count = s.layer_count;
-  if (shape.light_count == 0) {
-    while (shape.layer_count > 0 &&
-           layer_source(s.layer_flags[static_cast<size_t>(shape.layer_count - 1)]) == SOURCE_NONE) {
-      --shape.layer_count;
-    }
-  }
-  for (int j = 0; j < shape.layer_count; ++j) {
-    if (layer_source(s.layer_flags[static_cast<size_t>(j)]) == SOURCE_CAUSTICS)
-      shape.caustics = true;
-  }
-  shape.shadow = s.shadow_enabled && shape.caustics;
-  return shape;
-}
+// The tangent frame that the bump block builds: t2 tangent, t1 binormal, t3 normal.
+constexpr TangentAxes kTangentAxes = {"-t2", "-t1", "t3"};
 
 }  // namespace
 
-uint32_t material_vertex_signature(const MaterialSetup& setup) {
-  material_setup_check(setup);
-  const VertexShape shape = shape_of(setup);
-  // Built wide: with eight lights or many layers the fields run past bit 31, and what falls off
-  // only shortens the probe sequence; the cache tells texts apart by the texts themselves.
-  uint64_t sig = 0;
-  sig |= shape.skinned ? 1u : 0u;
-  sig |= shape.fog ? 2u : 0u;
-  sig |= shape.shadow ? 4u : 0u;
-  sig |= shape.bump ? 8u : 0u;
-  sig |= shape.specular ? 16u : 0u;
-  sig |= static_cast<uint64_t>(shape.light_count) << 5;
-  for (int i = 0; i < shape.light_count; ++i) {
-    if (setup.light_types[static_cast<size_t>(i)] == LIGHT_DISTANT) sig |= uint64_t{1} << (8 + i);
+uint32_t material_vertex_signature(const MaterialSetup& s) {
+  material_setup_check(s);
+  uint32_t sig = 0;
+  sig |= s.skinned ? 1u : 0u;
+  sig |= s.fog ? 2u : 0u;
+  sig |= s.shadow_enabled ? 4u : 0u;
+  sig |= s.bump() ? 8u : 0u;
+  sig |= s.specular() ? 16u : 0u;
+  sig |= static_cast<uint32_t>(s.light_count) << 5;
+  for (int i = 0; i < s.light_count; ++i) {
+    if (s.light_types[static_cast<size_t>(i)] == LIGHT_DISTANT) sig |= 1u << (8 + i);
   }
-  for (int j = 0; j < shape.layer_count; ++j) {
-    const uint64_t source = layer_source(setup.layer_flags[static_cast<size_t>(j)]);
-    sig |= source << (8 + shape.light_count + 2 * j);
+  // Eight lights and eight layers end at bit 31, so every field fits the word.
+  for (int j = 0; j < s.layer_count; ++j) {
+    const uint32_t source = layer_source(s.layer_flags[static_cast<size_t>(j)]);
+    sig |= source << (8 + s.light_count + 2 * j);
   }
-  return static_cast<uint32_t>(sig ^ (sig >> 32));
+  return sig;
 }
 
 std::string material_vertex_text(const MaterialSetup& s) {
@@ -117,9 +80,10 @@ std::string material_vertex_text(const MaterialSetup& s) {
   p.add("PARAM half = {0.5,0.5,0.5,0.5};\n");
 
   if (s.skinned) {
-    p.add(
-        "TEMP tempVertex,tempNormal;PARAM matrices[200] = { program.local[0..199] };\n"
-        "ATTRIB bones=vertex.attrib[1];\nADDRESS a0;\n");
+    p.addf(
+        "TEMP tempVertex,tempNormal;PARAM matrices[%d] = { program.local[%d..%d] };\n"
+        "ATTRIB bones=vertex.attrib[%d];\nADDRESS a0;\n",
+        kBoneMatrixRows, kVertexLocalBones, kVertexLocalBones + kBoneMatrixRows - 1, kAttribBones);
     p.add("ARL a0.x,bones.y;\n");
     p.add(kSkinDp4);
     p.add("MUL tempVertex,eyeVertex,bones.x;\n");
@@ -144,7 +108,8 @@ std::string material_vertex_text(const MaterialSetup& s) {
 
   if (bump) {
     p.add("TEMP t1,t2,t3;\n");
-    p.add("ATTRIB tan=vertex.attrib[14];\nATTRIB bin=vertex.attrib[15];\n");
+    p.addf("ATTRIB tan=vertex.attrib[%d];\nATTRIB bin=vertex.attrib[%d];\n", kAttribTangent,
+           kAttribBinormal);
     p.add("DP3 t2.x, model[0], tan;\nDP3 t2.y, model[1], tan;\nDP3 t2.z, model[2], tan;\n");
     p.add("DP3 t1.x, model[0], bin;\nDP3 t1.y, model[1], bin;\nDP3 t1.z, model[2], bin;\n");
     p.add("MOV t3, eyeNormal;\n");
@@ -154,19 +119,26 @@ std::string material_vertex_text(const MaterialSetup& s) {
     p.add("MAD result.color.primary,eyeNormal,half,half;\n");
   }
 
+  // (distance to the camera x density) / (h - offset), h the eye-space height at or above the
+  // threshold and 0 below it.
   if (s.fog) {
-    p.add("SUB viewVector,eyeVertex,program.env[1];\n");
+    p.addf("SUB viewVector,eyeVertex,program.env[%d];\n", kVertexEnvEyeCamera);
     p.add("DP3 viewVector.w, viewVector, viewVector;\nRSQ viewVector.w, viewVector.w;\n");
-    p.add("RCP viewVector.w,viewVector.w;\nMUL viewVector.w,viewVector.w,program.env[6].x;\n");
-    p.add(
-        "SGE viewVector.y,eyeVertex.y,program.env[6].y;\nMUL "
+    p.addf("RCP viewVector.w,viewVector.w;\nMUL viewVector.w,viewVector.w,program.env[%d].x;\n",
+           kVertexEnvFog);
+    p.addf(
+        "SGE viewVector.y,eyeVertex.y,program.env[%d].y;\nMUL "
         "viewVector.z,viewVector.y,eyeVertex.y;\n"
-        "SUB viewVector.z,viewVector.z,program.env[6].z;\n"
-        "RCP viewVector.z,viewVector.z;MUL result.fogcoord.x,viewVector.w,viewVector.z;\n");
+        "SUB viewVector.z,viewVector.z,program.env[%d].z;\n"
+        "RCP viewVector.z,viewVector.z;MUL result.fogcoord.x,viewVector.w,viewVector.z;\n",
+        kVertexEnvFog, kVertexEnvFog);
   }
 
   if (s.specular()) {
-    p.add(kViewVector);
+    p.addf("SUB viewVector,program.env[%d],eyeVertex;\n", kVertexEnvEyeCamera);
+    p.add(
+        "DP3 viewVector.w, viewVector, viewVector;\nRSQ viewVector.w, viewVector.w;\n"
+        "MUL viewVector.xyz, viewVector.w,viewVector;\n");
     if (bump) {
       p.add(
           "DP3 lightVector.x, -t2, viewVector;\nDP3 lightVector.y, -t1, viewVector;\n"
@@ -177,26 +149,13 @@ std::string material_vertex_text(const MaterialSetup& s) {
     }
   }
 
-  // Light vectors follow the layers' coordinate sets, counting only the lights that write one.
+  // Light vectors follow the layers' coordinate sets, counting only the lights that have one.
   int k = 0;
   for (int i = 0; i < s.light_count; ++i) {
-    const int32_t type = s.light_types[static_cast<size_t>(i)];
-    if (!writes_light_vector(type)) continue;
-    const int out = layers + k;
-    if (type == LIGHT_DISTANT) {
-      if (bump) {
-        p.addf("MOV lightVector, state.light[%d].position;\n", i);
-        p.addf(kToTangentSpace, out, out, out);
-      } else {
-        p.addf("MOV result.texcoord[%d],state.light[%d].position;\n", out, i);
-      }
-    } else if (bump) {
-      p.addf("SUB lightVector, state.light[%d].position, eyeVertex;\n", i);
-      p.addf(kToTangentSpace, out, out, out);
-    } else {
-      p.addf("SUB result.texcoord[%d],state.light[%d].position, eyeVertex;\n", out, i);
+    if (add_light_vector(p, s.light_types[static_cast<size_t>(i)], i, material_light_set(layers, k),
+                         bump ? &kTangentAxes : nullptr)) {
+      ++k;
     }
-    ++k;
   }
 
   for (int j = 0; j < layers; ++j) {
@@ -208,11 +167,14 @@ std::string material_vertex_text(const MaterialSetup& s) {
         p.addf("SWZ eyeNormal,eyeNormal,x,y,z,1;\nMOV result.texcoord[%d],eyeNormal;\n", j);
         break;
       case SOURCE_CAUSTICS:
-        p.add("PARAM Caustics=program.env[3];\n");
+        // (x s, z s, 0, 1) of the eye-space position; with shadows z carries the shadow depth,
+        // (plane height - height) x depth scale, as the shadow map stores it.
+        p.addf("PARAM Caustics=program.env[%d];\n", kVertexEnvCaustics);
         p.add("SWZ lightVector,eyeVertex,x,z,0,1;\nMUL lightVector,lightVector,Caustics;\n");
         if (s.shadow_enabled) {
-          p.add("TEMP distVector;SUB distVector.w,program.env[5].y,eyeVertex.y;\n");
-          p.add("MUL lightVector.z,distVector.w,program.env[4];\n");
+          p.addf("TEMP distVector;SUB distVector.w,program.env[%d].y,eyeVertex.y;\n",
+                 kVertexEnvShadowArea);
+          p.addf("MUL lightVector.z,distVector.w,program.env[%d];\n", kVertexEnvDepthScale);
         }
         p.addf("MOV result.texcoord[%d],lightVector;\n", j);
         break;

@@ -12,11 +12,12 @@
 
 namespace zarvo::programs {
 
-// The signature that places the setup in the cache: skinned (bit 0), fog (1), shadow (2), bump
-// (3), specular (4), light count (from bit 5), distant lights (bit 8 + i), two bits of layer
-// source per layer after the lights (1 UV, 2 reflection, 3 caustics). It is taken over what the
-// text depends on: lights after the last one that writes a vector, the shadow flag without a
-// caustics layer, and, without lights, layers after the last one with a source do not count.
+// The signature that places the setup in the cache, in this layout: skinned (bit 0), fog (1),
+// scene shadow flag (2), bump (3), specular (4), light count (from bit 5), light i distant (bit
+// 8 + i), two bits of coordinate source per layer j from bit 8 + light count + 2j (1 UV, else 2
+// reflection, else 3 caustics, else 0). Setups that it cannot tell apart although their texts
+// differ (eight lights, whose count reaches bit 8; lights of other types; layers with no source
+// before the light vectors) share a signature but not a program: the cache keys on the text too.
 uint32_t material_vertex_signature(const MaterialSetup& setup);
 
 // The program between its header line and "END\n".

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -102,7 +104,7 @@ bool vertex_refused(const MaterialSetup& s, int coordinate_sets) {
   int light_vectors = 0;
   for (int i = 0; i < s.light_count; ++i) {
     const int32_t t = s.light_types[static_cast<size_t>(i)];
-    if (t == LIGHT_DISTANT || t == LIGHT_POINT) ++light_vectors;
+    if (t == LIGHT_DISTANT || t == LIGHT_POINT || t == LIGHT_SPOT) ++light_vectors;
   }
   if (light_vectors > 0 && s.layer_count + light_vectors > coordinate_sets) return true;
   for (int j = 6; j < s.layer_count; ++j) {
@@ -121,15 +123,6 @@ bool fragment_refused(const MaterialSetup& s, int coordinate_sets) {
   if (s.shadow_enabled && count_layers(s, LAYER_CAUSTICS) == 0 && s.layer_count >= coordinate_sets)
     return true;
   return false;
-}
-
-MaterialSetup setup_with_layer_and_light() {
-  MaterialSetup s;
-  s.light_count = 1;
-  s.light_types[0] = LIGHT_DISTANT;
-  s.layer_count = 1;
-  s.layer_flags[0] = LAYER_UV | LAYER_OP_MUL;
-  return s;
 }
 
 class MaterialProgramsOnTheDriver : public ::testing::Test {
@@ -214,10 +207,21 @@ TEST_F(MaterialProgramsOnTheDriver, ArbFragmentProgramsOfEverySetupCompile) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// A vertex and fragment program pair drawn for real: both sides agree on which coordinate set
-// carries the layer and which the light vector, and the surface is lit and textured as set up.
-TEST_F(MaterialProgramsOnTheDriver, AGeneratedPairLightsAndTexturesASurface) {
-  MaterialSetup s = setup_with_layer_and_light();
+// One scene light as the renderer sets it: position (w = 0 for a direction) and diffuse colour.
+struct TestLight {
+  int32_t type;
+  std::array<GLfloat, 4> position;
+  std::array<GLfloat, 4> colour;
+};
+
+// A generated vertex and fragment program pair drawn for real over a 4 x 4 float target: a quad
+// in the z = 0 plane facing +z, one UV layer of grey 0.5, the lights as given. Returns pixel
+// (2, 2), whose surface point is (0.25, 0.25, 0).
+test::Rgba draw_lit_quad(const std::vector<TestLight>& lights) {
+  MaterialSetup s;
+  s.layer_count = 1;
+  s.layer_flags[0] = LAYER_UV | LAYER_OP_MUL;
+  for (const TestLight& l : lights) s.light_types[static_cast<size_t>(s.light_count++)] = l.type;
   auto caches = std::make_unique<ProgramCaches>();
   const GLuint vp = material_vertex_program(caches->vertex, s);
   const GLuint fp = material_fragment_program(caches->fragment, s, FragmentDialect::ARB);
@@ -242,11 +246,13 @@ TEST_F(MaterialProgramsOnTheDriver, AGeneratedPairLightsAndTexturesASurface) {
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  // A distant light along +z, set with the identity model-view: eye space = object space.
-  const GLfloat position[4] = {0, 0, 1, 0}, colour[4] = {0.5f, 0.25f, 1, 1};
+  // Set with the identity model-view: eye space = object space.
   const GLfloat white[4] = {1, 1, 1, 1};
-  glLightfv(GL_LIGHT0, GL_POSITION, position);
-  glLightfv(GL_LIGHT0, GL_DIFFUSE, colour);
+  for (size_t i = 0; i < lights.size(); ++i) {
+    const GLenum id = static_cast<GLenum>(GL_LIGHT0 + i);
+    glLightfv(id, GL_POSITION, lights[i].position.data());
+    glLightfv(id, GL_DIFFUSE, lights[i].colour.data());
+  }
   glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -273,12 +279,47 @@ TEST_F(MaterialProgramsOnTheDriver, AGeneratedPairLightsAndTexturesASurface) {
   glBindTexture(GL_TEXTURE_2D, 0);
   glDeleteTextures(1, &target);
   glDeleteTextures(1, &layer);
+  for (size_t i = 0; i < lights.size(); ++i) {
+    const GLfloat black[4] = {0, 0, 0, 1};
+    glLightfv(static_cast<GLenum>(GL_LIGHT0 + i), GL_DIFFUSE, black);
+  }
+  return pixel;
+}
 
-  // (normal . light) x light diffuse x material diffuse, times the layer; the alpha is cleared.
-  EXPECT_NEAR(pixel[0], 0.25f, 1e-5);
-  EXPECT_NEAR(pixel[1], 0.125f, 1e-5);
-  EXPECT_NEAR(pixel[2], 0.5f, 1e-5);
-  EXPECT_NEAR(pixel[3], 0.0f, 1e-5);
+// Both programs agree on which coordinate set carries the layer and which each light's vector,
+// for every kind of light: the surface is lit and textured as set up. Spot lights light as point
+// lights do (their cone is not modelled).
+TEST_F(MaterialProgramsOnTheDriver, GeneratedPairsLightAndTextureASurface) {
+  const std::array<GLfloat, 4> towards_z = {0, 0, 1, 0}, above = {0, 0, 2, 1};
+  const std::array<GLfloat, 4> blue_violet = {0.5f, 0.25f, 1, 1}, warm = {0.25f, 0.5f, 0.125f, 1};
+  // Lambert factors at the pixel: 1 for the direction, 2 / |(-0.25, -0.25, 2)| for the position.
+  const float d = 1, p = 2 / std::sqrt(0.25f * 0.25f * 2 + 4);
+  struct Case {
+    const char* name;
+    std::vector<TestLight> lights;
+    test::Rgba lit;  // before the layer's 0.5
+  };
+  const Case cases[] = {
+      {"distant", {{LIGHT_DISTANT, towards_z, blue_violet}}, {0.5f * d, 0.25f * d, 1 * d, 0}},
+      {"point", {{LIGHT_POINT, above, warm}}, {0.25f * p, 0.5f * p, 0.125f * p, 0}},
+      {"spot", {{LIGHT_SPOT, above, warm}}, {0.25f * p, 0.5f * p, 0.125f * p, 0}},
+      {"distant and point",
+       {{LIGHT_DISTANT, towards_z, blue_violet}, {LIGHT_POINT, above, warm}},
+       {0.5f + 0.25f * p, 0.25f + 0.5f * p, 1, 0}},
+      {"distant and spot",
+       {{LIGHT_DISTANT, towards_z, blue_violet}, {LIGHT_SPOT, above, warm}},
+       {0.5f + 0.25f * p, 0.25f + 0.5f * p, 1, 0}},
+      {"spot then distant",
+       {{LIGHT_SPOT, above, warm}, {LIGHT_DISTANT, towards_z, blue_violet}},
+       {0.5f + 0.25f * p, 0.25f + 0.5f * p, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::Rgba pixel = draw_lit_quad(c.lights);
+    // (normal . light) x light diffuse x material diffuse, summed and saturated, times the
+    // layer; the alpha is cleared.
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(pixel[k], 0.5f * c.lit[k], 1e-5) << "channel " << k;
+  }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

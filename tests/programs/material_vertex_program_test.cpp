@@ -136,9 +136,11 @@ TEST(MaterialVertexProgram, WholeTexts) {
            "SUB result.texcoord[3],state.light[0].position, eyeVertex;\n"
            "MOV result.texcoord[4],state.light[1].position;\n" +
            uv(0) + uv(1) + uv(2)},
-      {"a spot light writes nothing and takes no set", setup_with({2, 1}, {LAYER_UV}),
+      {"a spot light gets the point light's vector in its own set", setup_with({2, 1}, {LAYER_UV}),
        kInvariant + kPrelude + kRigid + kPackedNormal +
-           "SUB result.texcoord[1],state.light[1].position, eyeVertex;\n" + uv(0)},
+           "SUB result.texcoord[1],state.light[0].position, eyeVertex;\n"
+           "SUB result.texcoord[2],state.light[1].position, eyeVertex;\n" +
+           uv(0)},
       {"lights of other types are skipped too", setup_with({7, 0, -1}, {}),
        kInvariant + kPrelude + kRigid + kPackedNormal +
            "MOV result.texcoord[0],state.light[1].position;\n"},
@@ -159,13 +161,14 @@ TEST(MaterialVertexProgram, WholeTexts) {
        with_surface(with_scene(setup_with({0}, {}), true, false), 0.5f, 0),
        kInvariant + kPrelude + kRigid + kPackedNormal + kFog + kSpecular +
            "MOV result.texcoord[0],state.light[0].position;\n"},
-      {"skinned, bump, fog, specular, distant and point lights",
+      {"skinned, bump, fog, specular, distant, spot and point lights",
        skinned(with_surface(
            with_scene(setup_with({0, 2, 1}, {LAYER_BUMP | LAYER_UV, LAYER_UV}), true, true), 1.0f,
            1)),
        kPrelude + kSkinned + kBumpFrame + kFog + kSpecularBump +
            "MOV lightVector, state.light[0].position;\n" + tangent_space(2) +
-           "SUB lightVector, state.light[2].position, eyeVertex;\n" + tangent_space(3) + uv(0) +
+           "SUB lightVector, state.light[1].position, eyeVertex;\n" + tangent_space(3) +
+           "SUB lightVector, state.light[2].position, eyeVertex;\n" + tangent_space(4) + uv(0) +
            uv(1) + kProjection},
   };
   for (const TextCase& c : cases) {
@@ -181,19 +184,56 @@ TEST(MaterialVertexProgram, SpecularAndBumpThresholdsAreStrict) {
   EXPECT_EQ(generated(s), whole(kInvariant + kPrelude + kRigid + kPackedNormal + kSpecular));
 }
 
-TEST(MaterialVertexProgram, SignatureFollowsTheLayoutForOrdinarySetups) {
-  MaterialSetup s = setup_with({0, 1}, {LAYER_UV, LAYER_REFLECTION, LAYER_CAUSTICS, 0});
-  s.skinned = true;
-  s.fog = true;
-  s.shadow_enabled = true;
-  s.specularity = 1;
-  s.bump_layer = 0;
-  // skinned | fog | shadow | specular | 2 lights | light 0 distant | layers from bit 10.
-  const uint32_t expected =
-      1u | 2u | 4u | 16u | (2u << 5) | (1u << 8) | (1u << 10) | (2u << 12) | (3u << 14);
-  EXPECT_EQ(material_vertex_signature(s), expected);
-  s.bump_layer = 1;
-  EXPECT_EQ(material_vertex_signature(s), expected | 8u);
+// Skinned 0x1, fog 0x2, shadow flag 0x4, bump 0x8, specular 0x10, light count << 5, light i
+// distant 1 << (8 + i), layer j's source (1 UV, 2 reflection, 3 caustics) << (8 + lights + 2j).
+TEST(MaterialVertexProgram, SignatureFollowsTheBitLayout) {
+  struct Case {
+    const char* name;
+    MaterialSetup setup;
+    uint32_t signature;
+  };
+  MaterialSetup everything = setup_with({0, 1}, {LAYER_UV, LAYER_REFLECTION, LAYER_CAUSTICS, 0});
+  everything.skinned = true;
+  everything.fog = true;
+  everything.shadow_enabled = true;
+  everything.specularity = 1;
+  MaterialSetup bumped = everything;
+  bumped.bump_layer = 1;
+  const Case cases[] = {
+      {"nothing", setup_with({}, {}), 0},
+      {"one distant light, one UV layer", setup_with({0}, {LAYER_UV}), 0x320},
+      {"the shadow flag counts without a caustics layer",
+       with_scene(setup_with({0}, {LAYER_UV}), false, true), 0x324},
+      {"the shadow flag alone", with_scene(setup_with({}, {}), false, true), 0x4},
+      {"fog", with_scene(setup_with({}, {}), true, false), 0x2},
+      {"skinned", skinned(setup_with({}, {})), 0x1},
+      {"specular, and the threshold is strict", with_surface(setup_with({}, {}), 0.0011f, 0), 0x10},
+      {"at the threshold", with_surface(setup_with({}, {}), 0.001f, 0), 0},
+      {"bump", with_surface(setup_with({}, {LAYER_BUMP | LAYER_UV}), 0, 1), 0x8 | 0x100},
+      {"point and spot lights are counted, not marked", setup_with({1, 2}, {}), 2u << 5},
+      {"distant lights after others", setup_with({2, 0, 1, 0}, {}),
+       (4u << 5) | (1u << 9) | (1u << 11)},
+      {"UV wins over reflection, reflection over caustics",
+       setup_with({}, {LAYER_UV | LAYER_REFLECTION, LAYER_REFLECTION | LAYER_CAUSTICS,
+                       LAYER_CAUSTICS, LAYER_HEIGHT}),
+       (1u << 8) | (2u << 10) | (3u << 12)},
+      {"lights of other types are counted", setup_with({7}, {LAYER_UV}), (1u << 5) | (1u << 9)},
+      {"a count of eight reaches bit 8", setup_with({1, 1, 1, 1, 1, 1, 1, 0}, {}),
+       (8u << 5) | (1u << 15)},
+      {"eight distant lights and eight caustics layers fill the word",
+       setup_with({0, 0, 0, 0, 0, 0, 0, 0},
+                  {LAYER_CAUSTICS, LAYER_CAUSTICS, LAYER_CAUSTICS, LAYER_CAUSTICS, LAYER_CAUSTICS,
+                   LAYER_CAUSTICS, LAYER_CAUSTICS, LAYER_CAUSTICS}),
+       0xFFFF0000u | (0xFFu << 8) | (8u << 5)},
+      {"skinned, fog, shadow, specular, two lights, four layers", everything,
+       1u | 2u | 4u | 16u | (2u << 5) | (1u << 8) | (1u << 10) | (2u << 12) | (3u << 14)},
+      {"the same with bump", bumped,
+       1u | 2u | 4u | 8u | 16u | (2u << 5) | (1u << 8) | (1u << 10) | (2u << 12) | (3u << 14)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(material_vertex_signature(c.setup), c.signature)
+        << c.name << ": 0x" << std::hex << material_vertex_signature(c.setup);
+  }
 }
 
 TEST(MaterialVertexProgram, CountsPastTheFixedArraysAreRefused) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/error.h"
@@ -153,12 +154,16 @@ std::vector<MaterialSetup> sharing_table() {
   return table;
 }
 
-// Every setup through one cache: the same name exactly when the texts are equal, and equal texts
-// have equal signatures, so that they meet in the table.
+// Every setup through one cache: two setups share a name only when their texts are equal, and
+// always when their signatures are equal too. Fragment signatures are taken over what the text
+// depends on, so there equal texts have equal signatures and meet in the table; the vertex
+// signature keeps its fixed layout, which records inputs that may leave no trace in the text
+// (the shadow flag without a caustics layer), so equal vertex texts may get programs apart.
 template <typename Text, typename Signature, typename Program>
-void check_sharing(Text text_of, Signature signature_of, Program program_of) {
+void check_sharing(Text text_of, Signature signature_of, Program program_of,
+                   bool signature_follows_text) {
   auto cache = std::make_unique<ProgramCache>();
-  std::map<std::string, GLuint> name_of_text;
+  std::map<std::pair<std::string, uint32_t>, GLuint> name_of_key;
   std::map<std::string, uint32_t> signature_of_text;
   std::map<GLuint, std::string> text_of_name;
   program_set_sink([](GLenum, std::string_view) {});
@@ -167,36 +172,38 @@ void check_sharing(Text text_of, Signature signature_of, Program program_of) {
     const std::string text = text_of(s);
     const uint32_t signature = signature_of(s);
     const GLuint name = program_of(*cache, s);
-    auto [it, fresh] = name_of_text.emplace(text, name);
+    auto [it, fresh] = name_of_key.emplace(std::make_pair(text, signature), name);
     if (fresh) {
       EXPECT_TRUE(text_of_name.emplace(name, text).second) << "two texts share a program:\n"
                                                            << text_of_name[name] << "\n"
                                                            << text;
-      signature_of_text[text] = signature;
+      const bool first_of_text = signature_of_text.emplace(text, signature).second;
+      if (signature_follows_text) {
+        EXPECT_TRUE(first_of_text) << "equal texts, two signatures:\n" << text;
+      }
     } else {
-      EXPECT_EQ(name, it->second) << "equal texts, different programs:\n" << text;
-      EXPECT_EQ(signature, signature_of_text[text]) << text;
+      EXPECT_EQ(name, it->second) << "equal texts and signatures, different programs:\n" << text;
     }
     ++checked;
   }
   program_set_sink({});
-  EXPECT_EQ(cache->count, static_cast<int32_t>(name_of_text.size()));
+  EXPECT_EQ(cache->count, static_cast<int32_t>(name_of_key.size()));
   EXPECT_GT(checked, cache->count);  // the table does hold shared setups
 }
 
 TEST(ProgramCache, VertexProgramsAreSharedExactlyWhenTheirTextsAreEqual) {
   check_sharing(
       material_vertex_text, material_vertex_signature,
-      [](ProgramCache& c, const MaterialSetup& s) { return material_vertex_program(c, s); });
+      [](ProgramCache& c, const MaterialSetup& s) { return material_vertex_program(c, s); }, false);
 }
 
 TEST(ProgramCache, FragmentProgramsAreSharedExactlyWhenTheirTextsAreEqual) {
   for (FragmentDialect d : {FragmentDialect::ARB, FragmentDialect::NV}) {
-    check_sharing([d](const MaterialSetup& s) { return material_fragment_text(s, d); },
-                  [d](const MaterialSetup& s) { return material_fragment_signature(s, d); },
-                  [d](ProgramCache& c, const MaterialSetup& s) {
-                    return material_fragment_program(c, s, d);
-                  });
+    check_sharing(
+        [d](const MaterialSetup& s) { return material_fragment_text(s, d); },
+        [d](const MaterialSetup& s) { return material_fragment_signature(s, d); },
+        [d](ProgramCache& c, const MaterialSetup& s) { return material_fragment_program(c, s, d); },
+        true);
   }
 }
 
@@ -234,9 +241,9 @@ TEST(ProgramCache, SameSetupInAnotherSceneSharesTheName) {
   EXPECT_EQ(material_vertex_program(caches->vertex, second), vp);
   EXPECT_EQ(material_fragment_program(caches->fragment, second, FragmentDialect::ARB), fp);
   EXPECT_NE(other, vp);
-  // The spot and point light at index 1 make different texts, hence different programs.
-  second.light_types[1] = LIGHT_SPOT;
-  EXPECT_NE(material_vertex_program(caches->vertex, second), vp);
+  // A spot light lights as a point light does: the same text and signature, the same program.
+  MaterialSetup spot = setup_with({1, 2}, {LAYER_UV});
+  EXPECT_EQ(material_vertex_program(caches->vertex, spot), other);
   // A setup whose signature is 0 is shared too.
   const MaterialSetup plain;
   ASSERT_EQ(material_vertex_signature(plain), 0u);

@@ -115,6 +115,25 @@ TEST_F(SamplePlayer, StillsShowEachSceneAndRepeat) {
   EXPECT_EQ(again.pixels, pictures[1].pixels);
 }
 
+// The sunset is lit by a distant sun behind the hall and a spot light in front of it. A surface
+// that no light reaches is black under the orange fog, which leaves it exactly the fog's hue
+// (blue / red = 0.3 / 0.9); the columns, lit by the spot light, are paler than that.
+TEST_F(SamplePlayer, TheSpotLightLightsTheSunset) {
+  const Picture p = still("0:57:0", "sunset.png");
+  ASSERT_EQ(p.width, 320);
+  const int columns[2] = {76, 222};  // left edges of the two columns in front
+  for (int left : columns) {
+    double red = 0, blue = 0;
+    for (int y = 80; y < 135; ++y) {
+      for (int x = left; x < left + 12; ++x) {
+        red += p.at(x, y)[0];
+        blue += p.at(x, y)[2];
+      }
+    }
+    EXPECT_GT(blue / red, 0.4) << "the column at x = " << left << " is black under the fog";
+  }
+}
+
 // Within one scene the picture moves with the music: two stills half a beat apart differ.
 TEST_F(SamplePlayer, PicturesMoveWithinAScene) {
   const Picture a = still("0:40:500", "a.png");

@@ -414,9 +414,8 @@ lw::SceneFile finale() {
   return s;
 }
 
-// The last bars: the hall against the sunset under a spot light. The material programs give spot
-// lights no light vector, so lit surfaces go black: the scene is drawn as silhouettes, with the
-// caustics and glow layers, which add to the lit colour, still shining.
+// The last bars: the hall against the sunset, lit from the front by a spot light (which the
+// material programs light as a point light) and from behind by a low sun.
 lw::SceneFile silhouettes() {
   lw::SceneFile s;
   s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));

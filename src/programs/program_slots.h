@@ -1,0 +1,73 @@
+// The GPU slots that program texts and the passes feeding them share: program environment and
+// local parameter numbers, generic vertex attribute numbers, and the texture-coordinate sets and
+// texture units of the material programs. The generators format these numbers into their texts
+// at load time and the passes hand the same numbers to GL every frame, so a text and the code
+// that feeds it cannot drift apart. The layer flag bits that decide what a layer's set carries
+// are in content/layer_flags.h.
+#pragma once
+
+namespace zarvo::programs {
+
+// ---- Vertex program environment, set per frame by the camera, shadow and depth passes ----
+
+constexpr int kVertexEnvCamera = 0;      // camera position (x, y, z, 0)
+constexpr int kVertexEnvEyeCamera = 1;   // camera in eye space (-x, y, -z, 0): view and fog
+constexpr int kVertexEnvFocusPoint = 2;  // depth of field: the point distances are taken from
+constexpr int kVertexEnvCaustics = 3;    // caustics projection scale (s, s, 0, 1)
+constexpr int kVertexEnvDepthScale = 4;  // shadow or depth-of-field depth scale, all four
+constexpr int kVertexEnvShadowArea = 5;  // shadow area (X, Y, Z, W); y: reference plane height
+constexpr int kVertexEnvFog = 6;         // fog: x density, y height threshold, z height offset
+
+// ---- Fragment program environment ----
+
+constexpr int kFragmentEnvCamera = 0;        // as kVertexEnvCamera
+constexpr int kFragmentEnvEyeCamera = 1;     // as kVertexEnvEyeCamera
+constexpr int kFragmentEnvShadowOffset = 4;  // shadow-map coordinate offset (u0, v0, 0, 0)
+constexpr int kFragmentEnvShadowScale = 5;   // shadow-map coordinate scale (v, v, 0, 1)
+constexpr int kFragmentEnvShadowShape = 6;   // x shadow softness, y shadow floor
+
+// ---- Vertex program locals ----
+
+// Skinned programs: one eye-space matrix per bone, four rows each, bone w at rows 4w to 4w+3.
+constexpr int kVertexLocalBones = 0;
+constexpr int kBoneMatrixRows = 200;  // 50 bones
+constexpr int kRowsPerBone = 4;
+
+// ---- Fragment program locals, per program kind ----
+
+constexpr int kMaterialLocalGlow = 0;  // material: (glow, 0, 0, 1), red read
+constexpr int kDepthLocalFocus = 0;    // depth-of-field depth: focal distance, all four
+constexpr int kColorLocalRows = 0;     // colour matrix: rows 0, 1, 2 in locals 0 to 2
+constexpr int kDofLocalTaps = 0;       // depth-of-field blur: ten tap offsets, locals 0 to 9
+constexpr int kDofTapCount = 10;
+constexpr int kDofLocalCoc = 10;    // constant circle of confusion, all four
+constexpr int kDofLocalFstop = 11;  // lens f-stop scale, all four
+constexpr int kGlowLocalMult = 0;   // vertical glow blur: mult, all four
+constexpr int kGlowLocalColor = 1;  // vertical glow blur: glow colour
+
+// ---- Generic vertex attributes ----
+
+// (first weight, first row index, second weight, second row index); a row index is
+// kRowsPerBone x the bone's weight map.
+constexpr int kAttribBones = 1;
+constexpr int kAttribTangent = 14;   // bump surfaces: tangent (3 floats)
+constexpr int kAttribBinormal = 15;  // bump surfaces: binormal (3 floats)
+
+// ---- Texture-coordinate sets and texture units of the material programs ----
+
+// Layer j reads set j (client texture unit j for its UV map) and texture unit j. After the
+// layers, one set per light carries its light vector: the vertex program counts only the lights
+// that have one, the fragment program every scene light, so the two agree while every light is
+// distant, point or spot.
+constexpr int material_light_set(int layer_count, int light) {
+  return layer_count + light;
+}
+// The shadow map is sampled from the unit after the layers' units.
+constexpr int material_shadow_unit(int layer_count) {
+  return layer_count;
+}
+
+// The depth programs write their one value into set 0.
+constexpr int kDepthSet = 0;
+
+}  // namespace zarvo::programs
