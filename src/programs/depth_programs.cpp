@@ -3,8 +3,8 @@
 
 #include <GL/glext.h>
 
-#include <initializer_list>
-
+#include "programs/program_body.h"
+#include "programs/program_slots.h"
 #include "programs/program_text.h"
 
 namespace zarvo::programs {
@@ -27,76 +27,97 @@ constexpr const char* kProjection =
     "DP4 result.position.w, projection[3], eyeVertex;\n";
 
 // Distance from the focus reference point, scaled.
-constexpr std::initializer_list<const char*> kDofDistance = {
-    "SUB distVector,eyeVertex,program.env[2];\n",
-    "DP3 distVector.w, distVector, distVector;\nRSQ distVector.w, distVector.w;\n",
-    "RCP distVector.w,distVector.w;\nMUL distVector.w,distVector.w,program.env[4];\n",
-    "MOV result.texcoord[0],distVector.w;\n"};
-// Height below the shadow reference plane, scaled.
-constexpr std::initializer_list<const char*> kShadowDistance = {
-    "SUB distVector.w,program.env[5].y,eyeVertex.y;\n",
-    "\nMUL distVector.w,distVector.w,program.env[4];\n", "MOV result.texcoord[0],distVector.w;\n"};
+void dof_distance(ProgramBody& p) {
+  p.addf("SUB distVector,eyeVertex,program.env[%d];\n", kVertexEnvFocusPoint);
+  p.add("DP3 distVector.w, distVector, distVector;\nRSQ distVector.w, distVector.w;\n");
+  p.addf("RCP distVector.w,distVector.w;\nMUL distVector.w,distVector.w,program.env[%d];\n",
+         kVertexEnvDepthScale);
+  p.addf("MOV result.texcoord[%d],distVector.w;\n", kDepthSet);
+}
 
-void build_vertex(GLuint* name, bool skinned, std::initializer_list<const char*> distance) {
-  program_begin(name, GL_VERTEX_PROGRAM_ARB);
-  if (!skinned) program_append("OPTION ARB_position_invariant;\n");
-  program_append(kParams);
-  program_append(kTemps);
+// Height below the shadow reference plane, scaled.
+void shadow_distance(ProgramBody& p) {
+  p.addf("SUB distVector.w,program.env[%d].y,eyeVertex.y;\n", kVertexEnvShadowArea);
+  p.addf("\nMUL distVector.w,distVector.w,program.env[%d];\n", kVertexEnvDepthScale);
+  p.addf("MOV result.texcoord[%d],distVector.w;\n", kDepthSet);
+}
+
+void build(GLuint* name, GLenum target, const ProgramBody& body) {
+  program_begin(name, target);
+  program_append(body.text().c_str());
+  program_finish(*name, target);
+}
+
+void build_vertex(GLuint* name, bool skinned, void (*distance)(ProgramBody&)) {
+  ProgramBody p;
+  if (!skinned) p.add("OPTION ARB_position_invariant;\n");
+  p.add(kParams);
+  p.add(kTemps);
   if (skinned) {
-    program_append(
-        "TEMP tempVertex;PARAM matrices[200] = { program.local[0..199] };\n"
-        "ATTRIB bones=vertex.attrib[1];\nADDRESS a0;\n");
-    program_append("ARL a0.x,bones.y;\n");
-    program_append(kSkinDp4);
-    program_append("MUL tempVertex,eyeVertex,bones.x;\n");
-    program_append("ARL a0.x,bones.w;\n");
-    program_append(kSkinDp4);
-    program_append("MAD eyeVertex,eyeVertex,bones.z,tempVertex;\n");
+    p.addf(
+        "TEMP tempVertex;PARAM matrices[%d] = { program.local[%d..%d] };\n"
+        "ATTRIB bones=vertex.attrib[%d];\nADDRESS a0;\n",
+        kBoneMatrixRows, kVertexLocalBones, kVertexLocalBones + kBoneMatrixRows - 1, kAttribBones);
+    p.add("ARL a0.x,bones.y;\n");
+    p.add(kSkinDp4);
+    p.add("MUL tempVertex,eyeVertex,bones.x;\n");
+    p.add("ARL a0.x,bones.w;\n");
+    p.add(kSkinDp4);
+    p.add("MAD eyeVertex,eyeVertex,bones.z,tempVertex;\n");
   } else {
-    program_append(
+    p.add(
         "DP4 eyeVertex.x, model[0], vertex.position;\nDP4 eyeVertex.y, model[1], vertex.position;\n"
         "DP4 eyeVertex.z, model[2], vertex.position;\nDP4 eyeVertex.w, model[3], "
         "vertex.position;\n");
   }
-  for (const char* line : distance) program_append(line);
-  if (skinned) program_append(kProjection);
-  program_finish(*name, GL_VERTEX_PROGRAM_ARB);
+  distance(p);
+  if (skinned) p.add(kProjection);
+  build(name, GL_VERTEX_PROGRAM_ARB, p);
 }
 
-void build_fragment(GLuint* name, std::initializer_list<const char*> statements) {
-  program_begin(name, GL_FRAGMENT_PROGRAM_ARB);
-  for (const char* s : statements) program_append(s);
-  program_finish(*name, GL_FRAGMENT_PROGRAM_ARB);
+// The first digit of the value the vertex program wrote: floor(x 255) / 256.
+void first_digit(ProgramBody& p) {
+  p.addf("MUL temp_color.r,fragment.texcoord[%d].r,multiplier;", kDepthSet);
+  p.add("FRC temp_color.g,temp_color.r;");
+  p.add("MUL temp_color.g,temp_color.g,multiplier;");
 }
+
+constexpr const char* kPrelude =
+    "OPTION ARB_precision_hint_nicest;PARAM divider=0.00390625;PARAM multiplier=255.0;";
+constexpr const char* kStore =
+    "FLR temp_color,temp_color;MUL temp_color,temp_color,divider;MOV result.color,temp_color;\n";
 
 }  // namespace
 
 void depth_programs_build(DepthPrograms& p) {
   if (p.shadow_depth_fp != 0) return;
-  build_vertex(&p.dof_depth_vp_skinned, true, kDofDistance);
-  build_vertex(&p.dof_depth_vp, false, kDofDistance);
+  build_vertex(&p.dof_depth_vp_skinned, true, dof_distance);
+  build_vertex(&p.dof_depth_vp, false, dof_distance);
   // Red and green: the distance in two digits; blue and alpha: |distance - focus| in two digits.
-  build_fragment(
-      &p.dof_depth_fp,
-      {"OPTION ARB_precision_hint_nicest;", "PARAM divider=0.00390625;", "PARAM multiplier=255.0;",
-       "TEMP temp_color,temp;", "MUL temp_color.r,fragment.texcoord[0].r,multiplier;",
-       "FRC temp_color.g,temp_color.r;", "MUL temp_color.g,temp_color.g,multiplier;",
-       "SUB temp.x,fragment.texcoord[0].r,program.local[0];\n", "ABS temp.x,temp.x;\n",
-       "MUL temp_color.b,temp.x,multiplier;", "FRC temp_color.a,temp_color.b;",
-       "MUL temp_color.a,temp_color.a,multiplier;", "FLR temp_color,temp_color;",
-       "MUL temp_color,temp_color,divider;", "MOV result.color,temp_color;\n"});
-  build_vertex(&p.shadow_depth_vp_skinned, true, kShadowDistance);
-  build_vertex(&p.shadow_depth_vp, false, kShadowDistance);
+  ProgramBody dof;
+  dof.add(kPrelude);
+  dof.add("TEMP temp_color,temp;");
+  first_digit(dof);
+  dof.addf("SUB temp.x,fragment.texcoord[%d].r,program.local[%d];\n", kDepthSet, kDepthLocalFocus);
+  dof.add("ABS temp.x,temp.x;\n");
+  dof.add("MUL temp_color.b,temp.x,multiplier;");
+  dof.add("FRC temp_color.a,temp_color.b;");
+  dof.add("MUL temp_color.a,temp_color.a,multiplier;");
+  dof.add(kStore);
+  build(&p.dof_depth_fp, GL_FRAGMENT_PROGRAM_ARB, dof);
+  build_vertex(&p.shadow_depth_vp_skinned, true, shadow_distance);
+  build_vertex(&p.shadow_depth_vp, false, shadow_distance);
   // Four successive base-255 digits of the depth.
-  build_fragment(
-      &p.shadow_depth_fp,
-      {"OPTION ARB_precision_hint_nicest;", "PARAM divider=0.00390625;", "PARAM multiplier=255.0;",
-       "TEMP temp_color;", "MUL temp_color.r,fragment.texcoord[0].r,multiplier;",
-       "FRC temp_color.g,temp_color.r;", "MUL temp_color.g,temp_color.g,multiplier;",
-       "FRC temp_color.b,temp_color.g;", "MUL temp_color.b,temp_color.b,multiplier;",
-       "FRC temp_color.a,temp_color.b;", "MUL temp_color.a,temp_color.a,multiplier;",
-       "FLR temp_color,temp_color;", "MUL temp_color,temp_color,divider;",
-       "MOV result.color,temp_color;\n"});
+  ProgramBody shadow;
+  shadow.add(kPrelude);
+  shadow.add("TEMP temp_color;");
+  first_digit(shadow);
+  shadow.add("FRC temp_color.b,temp_color.g;");
+  shadow.add("MUL temp_color.b,temp_color.b,multiplier;");
+  shadow.add("FRC temp_color.a,temp_color.b;");
+  shadow.add("MUL temp_color.a,temp_color.a,multiplier;");
+  shadow.add(kStore);
+  build(&p.shadow_depth_fp, GL_FRAGMENT_PROGRAM_ARB, shadow);
 }
 
 }  // namespace zarvo::programs

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "programs/program_body.h"
+#include "programs/program_slots.h"
 
 namespace zarvo::programs {
 
@@ -141,7 +142,7 @@ void arb_text(const MaterialSetup& s, ProgramBody& p) {
 
   // Every light has its coordinate set, whatever its type.
   for (int i = 0; i < s.light_count; ++i) {
-    p.addf("MOV light_vector,fragment.texcoord[%d];\n", layers + i);
+    p.addf("MOV light_vector,fragment.texcoord[%d];\n", material_light_set(layers, i));
     p.add(
         "DP3 light.a, light_vector,light_vector;\nRSQ light.a, light.a;\n"
         "MUL light.rgb, light_vector, light.a;\n");
@@ -210,13 +211,15 @@ void arb_text(const MaterialSetup& s, ProgramBody& p) {
   if (specular) p.add("ADD color.rgb, color,secondary_color;\n");
 
   if (shadow) {
-    int c = layers;
+    // The first caustics layer's set, else the first light's: both carry the shadow depth in z.
+    int c = material_light_set(layers, 0);
     for (int j = layers - 1; j >= 0; --j) {
       if (flags(j) & LAYER_CAUSTICS) c = j;
     }
     p.addf("TEMP temp_shadow;\nMOV light,fragment.texcoord[%d];", c);
-    p.add("MAD temp_shadow,light,program.env[5],program.env[4];\n");
-    p.addf("TEMP shadow;TEX shadow,temp_shadow,texture[%d],2D;\n", layers);
+    p.addf("MAD temp_shadow,light,program.env[%d],program.env[%d];\n", kFragmentEnvShadowScale,
+           kFragmentEnvShadowOffset);
+    p.addf("TEMP shadow;TEX shadow,temp_shadow,texture[%d],2D;\n", material_shadow_unit(layers));
     p.add("PARAM divider={1.0,0.00392156,0.0000153787,0.00000006031};\n");
     p.add("DP4 shadow.x,shadow,divider;\n");
     p.add("ADD shadow.x,shadow.x,0.00692156;\n");
@@ -226,17 +229,18 @@ void arb_text(const MaterialSetup& s, ProgramBody& p) {
       p.add("SUB_SAT shadow.y,light.z,shadow.x;\n");
       p.add("SUB shadow.x,1,shadow.x;\n");
       p.add("MUL_SAT shadow.x,shadow.x,shadow.y;\n");
-      p.add("MUL_SAT shadow.x,shadow.x,program.env[6].x;\n");
+      p.addf("MUL_SAT shadow.x,shadow.x,program.env[%d].x;\n", kFragmentEnvShadowShape);
       p.add("SUB shadow.y,1,shadow.x;\n");
     }
-    p.add("ADD_SAT shadow.x,shadow.y,program.env[6].y;\n");
+    p.addf("ADD_SAT shadow.x,shadow.y,program.env[%d].y;\n", kFragmentEnvShadowShape);
     p.add("MUL color.rgb,color,shadow.x;\n");
   }
 
   if (s.glowing()) {
     p.add("MAX texel.r,color.r,color.g;MAX texel.r,texel.r,color.b;\n");
     p.add("MIN texel.g,color.r,color.g;MIN texel.g,texel.g,color.b;\n");
-    p.add("ADD texel.b,texel.r,texel.g;MUL texel.b,texel.b,program.local[0].r;\n");
+    p.addf("ADD texel.b,texel.r,texel.g;MUL texel.b,texel.b,program.local[%d].r;\n",
+           kMaterialLocalGlow);
     p.add(any_layer(s, LAYER_GLOW) ? "ADD color.a,color.a,texel.b;\n" : "MOV color.a,texel.b;\n");
   }
 
@@ -277,7 +281,7 @@ void nv_text(const MaterialSetup& s, ProgramBody& p) {
     const char diffuse = static_cast<char>('a' + i);
     const char highlight = static_cast<char>('A' + i);
     p.addf("DECLARE %c;\n", diffuse);
-    p.addf("MOV R4,f[TEX%d];\n", layers + i);
+    p.addf("MOV R4,f[TEX%d];\n", material_light_set(layers, i));
     p.add("DP3 R3.w, R4,R4;\nRSQ R3.w, R3.w;\nMUL R3.xyz, R4, R3.w;\n");
     if (i == 0) {
       p.addf("DP3 R2, R5, R3;\nMUL R0, R2,%c;\n", diffuse);

@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include "programs/program_body.h"
+#include "programs/program_slots.h"
 #include "programs/program_text.h"
 
 namespace zarvo::programs {
@@ -49,9 +50,10 @@ std::string color_matrix_text(FragmentDialect dialect) {
     p.add("TEMP texel,color;\n");
     p.add("TEX texel,fragment.texcoord[0],texture[0],2D;\n");
     p.add("SWZ texel,texel,r,g,b,1;\n");
-    p.add(
-        "DP4 color.r,texel,program.local[0];DP4 color.g,texel,program.local[1];"
-        "DP4 color.b,texel,program.local[2];\n");
+    p.addf(
+        "DP4 color.r,texel,program.local[%d];DP4 color.g,texel,program.local[%d];"
+        "DP4 color.b,texel,program.local[%d];\n",
+        kColorLocalRows, kColorLocalRows + 1, kColorLocalRows + 2);
     p.add("MOV result.color,color;\n");
   }
   return p.take();
@@ -63,12 +65,12 @@ void dof_tap_group(ProgramBody& p, int first_offset, bool first_group) {
   // Pairs (r2, r3) ... (r10, r11): the colour tap in the even register, its depth in the odd one.
   for (int k = 0; k < 5; ++k) {
     p.addf("MAD r%d, program.local[%d], r1.w, fragment.texcoord[0];\n", 3 + 2 * k,
-           first_offset + k);
+           kDofLocalTaps + first_offset + k);
   }
   for (int k = 0; k < 5; ++k) {
     const int e = 2 + 2 * k, o = 3 + 2 * k;
-    p.addf("TEX r%d, r%d, texture[0], 2D;\n", e, o);
-    p.addf("TEX r%d, r%d, texture[1], 2D;\n", o, o);
+    p.addf("TEX r%d, r%d, texture[%d], 2D;\n", e, o, kDofUnitFrame);
+    p.addf("TEX r%d, r%d, texture[%d], 2D;\n", o, o, kDofUnitDepth);
     p.addf("DP4 r%d.x,r%d,divider;\n", o, o);
     p.addf("DP4 r%d.y,r%d,divider2;\n", o, o);
   }
@@ -90,16 +92,16 @@ std::string dof_blur_text() {
   ProgramBody p;
   p.add("PARAM divider={1.0,0.00392156,0,0};\n");
   p.add("PARAM d2={0,0,1.0,0.00392156};\n");
-  p.add("TEMP divider2;MUL divider2,d2,program.local[11];\n");
-  p.add("PARAM COC=program.local[10];\n");
+  p.addf("TEMP divider2;MUL divider2,d2,program.local[%d];\n", kDofLocalFstop);
+  p.addf("PARAM COC=program.local[%d];\n", kDofLocalCoc);
   p.add("TEMP r0, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11;\n");
-  p.add("TEX r0, fragment.texcoord[0], texture[0], 2D;\n");
-  p.add("TEX r1, fragment.texcoord[0], texture[1], 2D;\n");
+  p.addf("TEX r0, fragment.texcoord[0], texture[%d], 2D;\n", kDofUnitFrame);
+  p.addf("TEX r1, fragment.texcoord[0], texture[%d], 2D;\n", kDofUnitDepth);
   p.add("DP4 r1.x,r1,divider;\n");
   p.add("DP4 r1.y,r1,divider2;\n");
   p.add("MUL r1.w, r1.y, COC;\n");
   dof_tap_group(p, 0, true);
-  dof_tap_group(p, 5, false);
+  dof_tap_group(p, kDofTapCount / 2, false);
   p.add("RCP r1.w, r1.z;\n");
   p.add("MUL r0, r0, r1.w;\n");
   p.add("MOV result.color,r0;\n");
@@ -180,9 +182,9 @@ std::string glow_blur_v_text(FragmentDialect dialect) {
     p.add("TEX texel, fragment.texcoord[0],texture[0],2D;\n");
     arb_glow_blur(p, "texel");
     p.add("TEMP mult;\n");
-    p.add("SUB mult,1,program.local[0];\n");
-    p.add("MAD mult,sum.a,program.local[0],mult;\n");
-    p.add("MUL sum,program.local[1], sum.a;\n");
+    p.addf("SUB mult,1,program.local[%d];\n", kGlowLocalMult);
+    p.addf("MAD mult,sum.a,program.local[%d],mult;\n", kGlowLocalMult);
+    p.addf("MUL sum,program.local[%d], sum.a;\n", kGlowLocalColor);
     p.add("MAD result.color,texel, mult, sum;\n");
   }
   return p.take();

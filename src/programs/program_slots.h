@@ -33,15 +33,21 @@ constexpr int kVertexLocalBones = 0;
 constexpr int kBoneMatrixRows = 200;  // 50 bones
 constexpr int kRowsPerBone = 4;
 
-// ---- Fragment program locals, per program kind ----
+// ---- Fragment program locals and texture units, per program kind ----
 
 constexpr int kMaterialLocalGlow = 0;  // material: (glow, 0, 0, 1), red read
-constexpr int kDepthLocalFocus = 0;    // depth-of-field depth: focal distance, all four
-constexpr int kColorLocalRows = 0;     // colour matrix: rows 0, 1, 2 in locals 0 to 2
-constexpr int kDofLocalTaps = 0;       // depth-of-field blur: ten tap offsets, locals 0 to 9
+
+constexpr int kDepthLocalFocus = 0;  // depth-of-field depth: focal distance, all four
+
+constexpr int kColorLocalRows = 0;  // colour matrix: rows 0, 1, 2 in locals 0 to 2
+
+constexpr int kDofLocalTaps = 0;  // depth-of-field blur: ten tap offsets, locals 0 to 9
 constexpr int kDofTapCount = 10;
 constexpr int kDofLocalCoc = 10;    // constant circle of confusion, all four
 constexpr int kDofLocalFstop = 11;  // lens f-stop scale, all four
+constexpr int kDofUnitFrame = 0;    // the copy of the frame
+constexpr int kDofUnitDepth = 1;    // the depth image of the depth pass
+
 constexpr int kGlowLocalMult = 0;   // vertical glow blur: mult, all four
 constexpr int kGlowLocalColor = 1;  // vertical glow blur: glow colour
 

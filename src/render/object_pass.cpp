@@ -11,6 +11,7 @@
 #include "content/scene.h"
 #include "content/texture.h"
 #include "core/gl_ext.h"
+#include "programs/program_slots.h"
 #include "render/scene_frame.h"
 
 namespace zarvo::render {
@@ -20,6 +21,7 @@ using content::Scene;
 using content::SceneItem;
 using content::SurfaceBinding;
 using content::SurfaceMesh;
+using namespace programs;  // the GPU slots
 
 namespace {
 
@@ -43,8 +45,8 @@ GLuint pass_vertex_program(const SurfaceBinding& binding, int pass) {
   }
 }
 
-// Places the item and, for a skinned item, uploads one matrix per bone into the local parameters
-// 4w to 4w+3 of every vertex program of the pass (w: the bone's weight map). `pass` is 0 or 1 for
+// Places the item and, for a skinned item, uploads one matrix per bone into the bone rows of
+// every vertex program of the pass, rows 4w to 4w+3 for weight map w. `pass` is 0 or 1 for
 // the depth passes and 2 for the main pass.
 void item_transform(const SceneItem& item, int pass) {
   glMatrixMode(GL_MODELVIEW);
@@ -68,9 +70,10 @@ void item_transform(const SceneItem& item, int pass) {
     for (const SurfaceBinding& binding : item.surfaces) {
       glEnable(GL_VERTEX_PROGRAM_ARB);
       gl::glBindProgramARB(GL_VERTEX_PROGRAM_ARB, pass_vertex_program(binding, pass));
-      for (int r = 0; r < 4; ++r) {
-        gl::glProgramLocalParameter4fvARB(
-            GL_VERTEX_PROGRAM_ARB, static_cast<GLuint>(4 * bone.weight_map + r), &rows[4 * r]);
+      for (int r = 0; r < kRowsPerBone; ++r) {
+        const int row = kVertexLocalBones + kRowsPerBone * bone.weight_map + r;
+        gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, static_cast<GLuint>(row),
+                                          &rows[4 * r]);
       }
       glDisable(GL_VERTEX_PROGRAM_ARB);
     }
@@ -90,7 +93,7 @@ void set_fragment_parameters(const core::DemoContext& ctx, const Scene& scene,
     glEnable(GL_FRAGMENT_PROGRAM_ARB);
     gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, binding.fragment_program);
     const float glow[4] = {mesh.glow, 0, 0, 1};
-    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, 0, glow);
+    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kMaterialLocalGlow, glow);
     return;
   }
   glEnable(GL_FRAGMENT_PROGRAM_NV);
@@ -125,7 +128,8 @@ void draw_surface(core::DemoContext& ctx, Scene& scene, const LoadedObject& obje
   SurfaceMesh& mesh = *binding.mesh;
   const ObjectPassHooks& hooks = object_pass_hooks();
   if (scene.render.shadow_enabled && hooks.shadow_bind) {
-    gl::glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + mesh.layer_count));
+    gl::glActiveTextureARB(
+        static_cast<GLenum>(GL_TEXTURE0_ARB + material_shadow_unit(mesh.layer_count)));
     glEnable(GL_TEXTURE_2D);
     hooks.shadow_bind(ctx);
   }
@@ -149,16 +153,16 @@ void draw_surface(core::DemoContext& ctx, Scene& scene, const LoadedObject& obje
   size_t at = 24;
   const bool weights = object.weight_map_count != 0;
   if (weights) {
-    gl::glEnableVertexAttribArrayARB(1);
-    gl::glVertexAttribPointerARB(1, 4, GL_FLOAT, GL_FALSE, stride, offset(at));
+    gl::glEnableVertexAttribArrayARB(kAttribBones);
+    gl::glVertexAttribPointerARB(kAttribBones, 4, GL_FLOAT, GL_FALSE, stride, offset(at));
     at += 16;
   }
   const bool bump = mesh.bump_layer != 0;
   if (bump) {
-    gl::glEnableVertexAttribArrayARB(14);
-    gl::glVertexAttribPointerARB(14, 3, GL_FLOAT, GL_FALSE, stride, offset(at));
-    gl::glEnableVertexAttribArrayARB(15);
-    gl::glVertexAttribPointerARB(15, 3, GL_FLOAT, GL_FALSE, stride, offset(at + 12));
+    gl::glEnableVertexAttribArrayARB(kAttribTangent);
+    gl::glVertexAttribPointerARB(kAttribTangent, 3, GL_FLOAT, GL_FALSE, stride, offset(at));
+    gl::glEnableVertexAttribArrayARB(kAttribBinormal);
+    gl::glVertexAttribPointerARB(kAttribBinormal, 3, GL_FLOAT, GL_FALSE, stride, offset(at + 12));
     at += 24;
   }
   for (int j = 0; j < mesh.layer_count; ++j, at += 8) {
@@ -181,10 +185,10 @@ void draw_surface(core::DemoContext& ctx, Scene& scene, const LoadedObject& obje
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   }
   gl::glClientActiveTextureARB(GL_TEXTURE0_ARB);
-  if (weights) gl::glDisableVertexAttribArrayARB(1);
+  if (weights) gl::glDisableVertexAttribArrayARB(kAttribBones);
   if (bump) {
-    gl::glDisableVertexAttribArrayARB(14);
-    gl::glDisableVertexAttribArrayARB(15);
+    gl::glDisableVertexAttribArrayARB(kAttribTangent);
+    gl::glDisableVertexAttribArrayARB(kAttribBinormal);
   }
   glDisable(GL_VERTEX_PROGRAM_ARB);
   glDisable(ctx.caps->found(core::CAP_NV_FRAGMENT_PROGRAM) ? GL_FRAGMENT_PROGRAM_NV
@@ -267,16 +271,17 @@ void draw_depth_objects(core::DemoContext& ctx, int32_t time_ms, int mode) {
                                 : camera.focal_distance;
         gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, mesh.depth_fragment_program);
         const float focus4[4] = {focus, focus, focus, focus};
-        gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, 0, focus4);
+        gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kDepthLocalFocus, focus4);
         const float s = r.dof_depth_scale;
-        gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 4, s, s, s, s);
+        gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, kVertexEnvDepthScale, s, s, s, s);
         vertex_program = mesh.depth_vertex_program;
       } else {
         gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, mesh.shadow_fragment_program);
         const float s = r.shadow_depth_scale;
-        gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 4, s, s, s, s);
-        gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 5, evaluate(r.shadow_x, time_ms),
-                                       evaluate(r.shadow_y, time_ms), evaluate(r.shadow_z, time_ms),
+        gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, kVertexEnvDepthScale, s, s, s, s);
+        gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, kVertexEnvShadowArea,
+                                       evaluate(r.shadow_x, time_ms), evaluate(r.shadow_y, time_ms),
+                                       evaluate(r.shadow_z, time_ms),
                                        evaluate(r.shadow_size, time_ms));
         vertex_program = mesh.shadow_vertex_program;
       }
@@ -287,15 +292,16 @@ void draw_depth_objects(core::DemoContext& ctx, int32_t time_ms, int mode) {
       glVertexPointer(3, GL_FLOAT, mesh.vertex_stride, offset(0));
       const bool weights = item.object->weight_map_count != 0;
       if (weights) {
-        gl::glEnableVertexAttribArrayARB(1);
-        gl::glVertexAttribPointerARB(1, 4, GL_FLOAT, GL_FALSE, mesh.vertex_stride, offset(24));
+        gl::glEnableVertexAttribArrayARB(kAttribBones);
+        gl::glVertexAttribPointerARB(kAttribBones, 4, GL_FLOAT, GL_FALSE, mesh.vertex_stride,
+                                     offset(24));
       }
       gl::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, mesh.index_buffer);
       glDrawElements(GL_TRIANGLES, mesh.triangle_count * 3, GL_UNSIGNED_SHORT, offset(0));
       gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
       gl::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
       glDisableClientState(GL_VERTEX_ARRAY);
-      if (weights) gl::glDisableVertexAttribArrayARB(1);
+      if (weights) gl::glDisableVertexAttribArrayARB(kAttribBones);
       glDisable(GL_VERTEX_PROGRAM_ARB);
       glDisable(GL_FRAGMENT_PROGRAM_ARB);
     }

@@ -9,6 +9,7 @@
 #include "content/envelope.h"
 #include "core/gl_ext.h"
 #include "core/matrix4.h"
+#include "programs/program_slots.h"
 
 namespace zarvo::render {
 
@@ -120,19 +121,20 @@ void camera_setup(core::DemoContext& ctx, int32_t time_ms, FrustumCache& cache, 
 
   const content::SceneRenderSettings& r = scene->render;
   const float s = r.caustics_scale;
-  gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 0, px, py, pz, 0);
-  gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 1, -px, py, -pz, 0);
-  gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 3, s, s, 0, 1);
-  gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 6, r.fog_density, r.fog_height_threshold,
-                                 r.fog_height_offset, 0);
-  gl::glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 0, px, py, pz, 0);
-  gl::glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 1, -px, py, -pz, 0);
+  using namespace programs;  // the GPU slots
+  gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, kVertexEnvCamera, px, py, pz, 0);
+  gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, kVertexEnvEyeCamera, -px, py, -pz, 0);
+  gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, kVertexEnvCaustics, s, s, 0, 1);
+  gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, kVertexEnvFog, r.fog_density,
+                                 r.fog_height_threshold, r.fog_height_offset, 0);
+  gl::glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, kFragmentEnvCamera, px, py, pz, 0);
+  gl::glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, kFragmentEnvEyeCamera, -px, py, -pz, 0);
   if (dof) {
     if (r.dof_from_camera) {
-      gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 2, -px, py, -pz, 0);
+      gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, kVertexEnvFocusPoint, -px, py, -pz, 0);
     } else {
-      gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 2, r.dof_point[0], r.dof_point[1],
-                                     r.dof_point[2], r.dof_point[3]);
+      gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, kVertexEnvFocusPoint, r.dof_point[0],
+                                     r.dof_point[1], r.dof_point[2], r.dof_point[3]);
     }
   }
   glTranslatef(px, -py, pz);
