@@ -87,9 +87,7 @@ bool listed(const ProgramNames& names, ProgramName name) {
 // script is read) may still give bindings programs of its own.
 void programs_in_use(const core::DemoContext& ctx, int32_t time, ProgramNames& vertex,
                      ProgramNames& fragment) {
-  const TimelineEntry* e = timeline_entry_at(ctx, time);
-  if (e == nullptr) return;
-  for (; e != nullptr; e = e->next) {
+  for (const TimelineEntry* e = timeline_entry_at(ctx, time); e != nullptr; e = e->next) {
     if (e->scene == nullptr) continue;
     for (const content::SceneItem& item : e->scene->items) {
       for (const content::SurfaceBinding& b : item.surfaces) {
