@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "core/gl_ext.h"
 #include "data/timeline.h"
 #include "effects/scene_settings.h"
 #include "programs/depth_programs.h"
@@ -50,6 +51,39 @@ void gl_state_init(core::DemoContext& ctx, EngineState& state) {
     programs::surface_fragment_program(ctx, scene, item, surface);
   };
   data::timeline_init(ctx);
+}
+
+void gl_hooks_install(core::DemoContext& ctx) {
+  ctx.hooks.clear_frame = [] {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  };
+  ctx.hooks.release_texture = [&ctx](int32_t index) {
+    content::TextureEntry& entry = ctx.textures.entries[index];
+    if (!entry.textures.empty() && entry.textures[0] != 0) {
+      glDeleteTextures(1, &entry.textures[0]);
+      entry.textures[0] = 0;
+    }
+  };
+  ctx.hooks.release_object_buffers = [&ctx](int32_t index) {
+    for (auto& mesh : ctx.objects.objects[static_cast<size_t>(index)]->surfaces) {
+      if (mesh->vertex_buffer != 0) gl::glDeleteBuffersARB(1, &mesh->vertex_buffer);
+      if (mesh->index_buffer != 0) gl::glDeleteBuffersARB(1, &mesh->index_buffer);
+      mesh->vertex_buffer = 0;
+      mesh->index_buffer = 0;
+    }
+  };
+  // Deleting the bound program leaves program 0 bound; the target is left disabled, as the object
+  // pass expects between its draws.
+  ctx.hooks.release_program = [](core::ProgramKind kind, uint32_t name) {
+    if (gl::glBindProgramARB == nullptr || gl::glDeleteProgramsARB == nullptr) return;
+    const GLenum target =
+        kind == core::ProgramKind::vertex ? GL_VERTEX_PROGRAM_ARB : GL_FRAGMENT_PROGRAM_ARB;
+    glEnable(target);
+    gl::glBindProgramARB(target, name);
+    gl::glDeleteProgramsARB(1, &name);
+    glDisable(target);
+  };
 }
 
 void engine_load_scene(core::DemoContext& ctx, EngineState& state, content::Scene& scene,

@@ -22,6 +22,11 @@ struct EngineState {
 // context must be current; `ctx` must outlive `state`'s use.
 void gl_state_init(core::DemoContext& ctx, EngineState& state);
 
+// Installs the hooks through which the data modules reach GL: the clear of a frame that shows
+// nothing and the deletions of the release points (textures, object buffers, programs). `ctx`
+// must outlive the hooks; they run with the main context current.
+void gl_hooks_install(core::DemoContext& ctx);
+
 // Loads one scene of the demo script: its settings row, the scene file with its objects and
 // material programs, its parent links and its post-processing resources.
 void engine_load_scene(core::DemoContext& ctx, EngineState& state, content::Scene& scene,

@@ -22,7 +22,6 @@
 #include "content/image_writer.h"
 #include "core/demo_context.h"
 #include "core/error.h"
-#include "core/gl_ext.h"
 #include "data/archive.h"
 #include "data/demo_script.h"
 #include "data/frame_driver.h"
@@ -293,21 +292,7 @@ void install_hooks(Player& p) {
   ctx.hooks.surface_layer_textures = [](const content::SurfaceMesh& mesh) {
     return std::span<const int32_t>(mesh.layer_textures, static_cast<size_t>(mesh.layer_count));
   };
-  ctx.hooks.release_texture = [&ctx](int32_t index) {
-    content::TextureEntry& entry = ctx.textures.entries[index];
-    if (!entry.textures.empty() && entry.textures[0] != 0) {
-      glDeleteTextures(1, &entry.textures[0]);
-      entry.textures[0] = 0;
-    }
-  };
-  ctx.hooks.release_object_buffers = [&ctx](int32_t index) {
-    for (auto& mesh : ctx.objects.objects[static_cast<size_t>(index)]->surfaces) {
-      if (mesh->vertex_buffer != 0) gl::glDeleteBuffersARB(1, &mesh->vertex_buffer);
-      if (mesh->index_buffer != 0) gl::glDeleteBuffersARB(1, &mesh->index_buffer);
-      mesh->vertex_buffer = 0;
-      mesh->index_buffer = 0;
-    }
-  };
+  gl_hooks_install(ctx);
   content::image_set_failure_hook([](const std::string& file, const std::string& message) {
     (void)file;
     platform::message_box(message, content::kImageFailureCaption);

@@ -44,8 +44,11 @@ struct ReleaseEntry {
   int32_t texture_count = 0;      // entries used in `textures`
   int32_t object_count = 0;       // entries used in `objects`
   int32_t time = 0;               // ms, global
-  int32_t done = 0;               // 1 once carried out; stays 1 across loops
+  int32_t done = 0;               // 1 once carried out; never carried out while looping
 };
+
+// The two kinds of material program a surface binding names.
+enum class ProgramKind { vertex, fragment };
 
 // What the data modules call in modules built above them. Installed by the application before
 // window creation (tests install their own); each one left unset does nothing (reads 0).
@@ -69,6 +72,10 @@ struct DemoHooks {
   // of every surface mesh of loaded object `index`; each sets the deleted names to 0.
   std::function<void(int32_t index)> release_texture;
   std::function<void(int32_t index)> release_object_buffers;
+  // Deletes one program name (never 0) of the given kind and leaves that program target disabled.
+  std::function<void(ProgramKind kind, uint32_t name)> release_program;
+  // Clears the colour and depth buffers to black with alpha 0: a frame that shows nothing.
+  std::function<void()> clear_frame;
 };
 
 struct DemoContext {

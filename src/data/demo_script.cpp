@@ -115,7 +115,8 @@ void load_command(ScriptReader& script, core::DemoContext& ctx) {
 
 void play_command(ScriptReader& script, core::DemoContext& ctx) {
   if (!is(script.word("end"), "scene")) return;
-  const std::string name = checked_scene_name(script, script.word("end"));
+  // A name too long for any scene record names no scene: like an unknown one, it shows nothing.
+  const std::string name = script.word("end");
   const std::string camera_name = script.word("end");
   content::Scene* scene = find_scene(ctx, name);
   if (scene == nullptr) return;

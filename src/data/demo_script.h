@@ -19,7 +19,8 @@ void script_read_settings(const char* path, core::DemoContext& ctx);
 // Pass 2: runs the scene section ("begin" ... "end"): loads scenes through `ctx.hooks.load_scene`,
 // inserts plays into the timeline (timeline_init must have run) and adds release points. Throws
 // core::DemoError naming the script when it ends before "end", a time is malformed, a name is too
-// long, a play does not move forward, or the release schedule is out of order (exit code 102).
+// long to load, a play does not move forward, or the release schedule is out of order (exit code
+// 102).
 void script_load_scenes(const char* path, core::DemoContext& ctx);
 
 }  // namespace zarvo::data

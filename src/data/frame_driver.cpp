@@ -1,8 +1,6 @@
 // The frame driver: warm-up chain and playback branch. Per frame.
 #include "data/frame_driver.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 
 #include "data/release_schedule.h"
@@ -54,7 +52,11 @@ void end_or_loop(core::DemoContext& ctx) {
   }
 }
 
+// Nothing released is ever loaded again, so a demo that loops releases nothing: its second pass
+// shows what the first showed. Everything is loaded before the first frame either way, so this
+// costs no peak memory.
 void release_due(core::DemoContext& ctx, int32_t t) {
+  if (ctx.loop) return;
   ReleaseEntry* due = nullptr;
   for (ReleaseEntry* r = ctx.release_first; r != nullptr && r->time < t; r = r->next) due = r;
   if (due != nullptr && due->done == 0) {
@@ -96,9 +98,8 @@ int frame_drive(int32_t t, core::DemoContext& ctx) {
   }
   if (scene != nullptr && ctx.current_camera != nullptr) {
     render(ctx, t - entry->time + entry->scene_time);
-  } else {
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (ctx.hooks.clear_frame) {
+    ctx.hooks.clear_frame();
   }
   return 1;
 }

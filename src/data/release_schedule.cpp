@@ -2,16 +2,13 @@
 // playback.
 #include "data/release_schedule.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <algorithm>
 #include <bitset>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/error.h"
-#include "core/gl_ext.h"
 #include "data/timeline.h"
 
 namespace zarvo::data {
@@ -76,12 +73,40 @@ void collect_unneeded(const core::DemoContext& ctx, const content::Scene& scene,
   }
 }
 
-void delete_program(GLenum target, GLuint& name) {
-  glEnable(target);
-  gl::glBindProgramARB(target, name);
-  gl::glDeleteProgramsARB(1, &name);
+// Program names of one kind, a short list: a few per surface setup of the scenes still to come.
+using ProgramName = decltype(content::SurfaceBinding::vertex_program);
+using ProgramNames = std::vector<ProgramName>;
+
+bool listed(const ProgramNames& names, ProgramName name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The material programs of every item of every scene that an entry in force at or after `time`
+// shows. Read when the point is carried out, not when it is collected: the program cache gives
+// one name to every surface of the same setup, whatever its object, and effect setup (after the
+// script is read) may still give bindings programs of its own.
+void programs_in_use(const core::DemoContext& ctx, int32_t time, ProgramNames& vertex,
+                     ProgramNames& fragment) {
+  for (const TimelineEntry* e = timeline_entry_at(ctx, time); e != nullptr; e = e->next) {
+    if (e->scene == nullptr) continue;
+    for (const content::SceneItem& item : e->scene->items) {
+      for (const content::SurfaceBinding& b : item.surfaces) {
+        vertex.push_back(b.vertex_program);
+        fragment.push_back(b.fragment_program);
+      }
+    }
+  }
+}
+
+// Forgets a released item's program and deletes it, unless a scene still to come draws with the
+// same name or it went already.
+void release_program(core::DemoContext& ctx, core::ProgramKind kind, ProgramName& name,
+                     ProgramNames& keep) {
+  const ProgramName released = name;
   name = 0;
-  glDisable(target);
+  if (released == 0 || listed(keep, released)) return;
+  keep.push_back(released);
+  if (ctx.hooks.release_program) ctx.hooks.release_program(kind, released);
 }
 
 }  // namespace
@@ -143,16 +168,19 @@ void release_run(core::DemoContext& ctx, ReleaseEntry& point) {
   for (int32_t i = 0; i < point.texture_count; ++i) {
     if (ctx.hooks.release_texture) ctx.hooks.release_texture(point.textures[size_t(i)]);
   }
+  if (point.object_count <= 0) return;
+  // Names deleted here join the lists too, so a name shared by released items goes once.
+  ProgramNames keep_vertex, keep_fragment;
+  programs_in_use(ctx, point.time, keep_vertex, keep_fragment);
   for (int32_t i = 0; i < point.object_count; ++i) {
     const int32_t object = point.objects[size_t(i)];
     if (ctx.hooks.release_object_buffers) ctx.hooks.release_object_buffers(object);
-    if (gl::glBindProgramARB == nullptr || gl::glDeleteProgramsARB == nullptr) continue;
     for (content::Scene& scene : ctx.scenes) {
       for (content::SceneItem& item : scene.items) {
         if (item.object_index != object) continue;
         for (content::SurfaceBinding& b : item.surfaces) {
-          delete_program(GL_VERTEX_PROGRAM_ARB, b.vertex_program);
-          delete_program(GL_FRAGMENT_PROGRAM_ARB, b.fragment_program);
+          release_program(ctx, core::ProgramKind::vertex, b.vertex_program, keep_vertex);
+          release_program(ctx, core::ProgramKind::fragment, b.fragment_program, keep_fragment);
         }
       }
     }

@@ -23,8 +23,10 @@ void release_add(core::DemoContext& ctx, int32_t time);
 // texture and object tables are never listed.
 void release_collect(core::DemoContext& ctx, ReleaseEntry& point);
 
-// Deletes the point's textures, the buffers of its objects and the programs of every scene item
-// drawn with one of its objects (a current GL context is needed when it lists objects).
+// Deletes the point's textures and the buffers of its objects through the release hooks, and
+// sets the program names of every scene item drawn with one of its objects to 0. Each such
+// program is deleted (once) unless an item of a scene that an entry in force at or after the
+// point shows still draws with it: identical materials share one program across objects.
 void release_run(core::DemoContext& ctx, ReleaseEntry& point);
 
 }  // namespace zarvo::data

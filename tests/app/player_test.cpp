@@ -39,10 +39,10 @@ lw::LwoObjectDesc cube() {
   return o;
 }
 
-std::string scene() {
+std::string scene(const std::string& object = "Demo/cube.lwo") {
   lw::SceneFile s;
   lw::ItemBlock item;
-  item.name = "Demo/cube.lwo";
+  item.name = object;
   s.items = {item};
   lw::LightBlock light;
   light.type = 1;
@@ -126,6 +126,13 @@ class PlayerTest : public ::testing::Test {
         {"Demo/Scena_z_boidami.lws", bytes(two_camera_scene())},
         {"Demo/cube.lwo", lw::lwo_object_bytes(cube())},
     };
+    const std::vector<uint8_t> archive = data::archive_pack(entries, false);
+    std::ofstream(dir / "demo.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()),
+               static_cast<std::streamsize>(archive.size()));
+  }
+
+  void write_archive(const std::vector<data::PackEntry>& entries) {
     const std::vector<uint8_t> archive = data::archive_pack(entries, false);
     std::ofstream(dir / "demo.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()),
@@ -244,6 +251,33 @@ TEST_F(PlayerTest, TimelineSwitchesCamerasAndScenesAtTheirTimes) {
     } else if (shot.side < 0) {
       EXPECT_LT(column, 140);
     }
+  }
+}
+
+// The second scene draws a copy of the first one's cube (another file, so another object, but the
+// same material and so the same programs); the release point in the second scene frees the first
+// one's object, and the copy still draws.
+TEST_F(PlayerTest, ReleasedObjectsLeaveSharedProgramsToLaterScenes) {
+  const std::string script =
+      "init\nset maxscenes 2\nset global duration 0:2:0\nset global end 0:2:0\nend_init\n"
+      "begin\nload scene Cube Demo/Cube.lws\nload scene Copy Demo/Copy.lws\n"
+      "play scene Cube Camera from 0:0:0 at 0:0:0 to 0:1:0\n"
+      "play scene Copy Camera from 0:1:0 at 0:0:0 to 0:1:0\n"
+      "garbage_collection at 0:1:100\nend\n";
+  write_archive({
+      {"Demo/Skrypt.txt", bytes(script)},
+      {"Demo/Cube.lws", bytes(scene())},
+      {"Demo/Copy.lws", bytes(scene("Demo/copy.lwo"))},
+      {"Demo/cube.lwo", lw::lwo_object_bytes(cube())},
+      {"Demo/copy.lwo", lw::lwo_object_bytes(cube())},
+  });
+  for (const char* time : {"0:0:500", "0:1:500"}) {  // before and after the release
+    SCOPED_TRACE(time);
+    const fs::path still = dir / "still.png";
+    std::string said;
+    ASSERT_EQ(play(&said, std::string("--frame ") + time + " --out '" + still.string() + "'"), 0)
+        << said;
+    EXPECT_NEAR(red_column(test::read_png(still)), 160, 20) << "no cube in the picture";
   }
 }
 

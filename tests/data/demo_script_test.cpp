@@ -91,17 +91,25 @@ class SceneSectionTest : public DemoScriptTest {
 };
 
 TEST_F(SceneSectionTest, LoadsPlaysAndReleases) {
+  // The longest name a scene record holds; one character more names no scene at all, even though
+  // its first 63 characters are this one.
+  const std::string sky(63, 's');
   run("init set maxscenes 3 end_init\n"
       "begin\n"
       "load scene Ocean Demo/ocean.lws\n"
       "load scene Ocean Demo/other.lws\n"  // name in use: loads nothing
       "load scene Cave Demo/cave.lws\n"
       "load model Demo/x.lwo\n"
-      "load scene Sky Demo/sky.lws\n"
+      "load scene " +
+      sky +
+      " Demo/sky.lws\n"
       "load scene Extra Demo/extra.lws\n"  // no free record left
       "play scene Ocean Cam1 from 0:00:000 scene 0:00:000 to 0:10:000\n"
       "play scene Cave Nope from 0:10:000 scene 0:00:000 to 0:05:000\n"
       "play scene Ghost Cam1 from 0:10:000 scene 0:00:000 to 0:05:000\n"
+      "play scene " +
+      sky +
+      "s Cam1 from 0:15:000 scene 0:00:000 to 0:05:000\n"
       "play film Cave Cam1\n"
       "play scene Cave Cam2 at 0:10:000 from 0:02:000 to 0:07:000\n"
       "garbage_collection at 0:15:000\n"
@@ -109,7 +117,7 @@ TEST_F(SceneSectionTest, LoadsPlaysAndReleases) {
       "end\n"
       "load scene After Demo/after.lws\n");
   const std::vector<std::pair<std::string, std::string>> expected_loads = {
-      {"Ocean", "Demo/ocean.lws"}, {"Cave", "Demo/cave.lws"}, {"Sky", "Demo/sky.lws"}};
+      {"Ocean", "Demo/ocean.lws"}, {"Cave", "Demo/cave.lws"}, {sky, "Demo/sky.lws"}};
   EXPECT_EQ(loads_, expected_loads);
   EXPECT_EQ(ctx_.current_scene, &ctx_.scenes[2]);
 
@@ -164,7 +172,6 @@ TEST_F(SceneSectionTest, MalformedScriptsNameTheScript) {
       {settings, "ends before \"end\"", 1},
       {settings + "begin load scene A", "ends before \"end\"", 1},
       {settings + "begin load scene " + name64 + " a.lws end", "longer than 63", 1},
-      {settings + "begin play scene " + name64 + " Cam1 end", "longer than 63", 1},
       {loaded + "play scene A Cam1 a 0:0:0 b 0:0:0 c 0:5 end", "incomplete", 1},
       {loaded + "play scene A Cam1 a 0:1:0 b 0:2:0 c 0:2:0 end", "not after its start", 1},
       {loaded + "garbage_collection at end", "incomplete", 1},

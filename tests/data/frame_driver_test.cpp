@@ -1,22 +1,15 @@
-// Runs on the shared offscreen Mesa context: the empty-screen clear and the program deletion of
-// release points are real GL calls.
 #include "data/frame_driver.h"
 
 #include <gtest/gtest.h>
-
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/gl_ext.h"
 #include "data/archive.h"
 #include "data/demo_script.h"
 #include "data/release_schedule.h"
 #include "data/timeline.h"
-#include "support/gl_context.h"
 
 namespace zarvo::data {
 namespace {
@@ -43,6 +36,7 @@ class FrameDriverTest : public ::testing::Test {
       renders_.push_back({int(ctx.current_scene - ctx.scenes.data()), scene_time});
     };
     ctx_.hooks.clock_ms = [this] { return clock_; };
+    ctx_.hooks.clear_frame = [this] { ++clears_; };
     timeline_init(ctx_);
   }
 
@@ -70,6 +64,7 @@ class FrameDriverTest : public ::testing::Test {
 
   core::DemoContext ctx_;
   std::vector<Render> renders_;
+  int clears_ = 0;
   int32_t clock_ = 0;
 };
 
@@ -110,6 +105,7 @@ TEST_F(FrameDriverTest, PlaybackShowsTheEntryInForce) {
     int scene;  // -1: cleared
     int32_t scene_time;
   };
+  // At 0 the first sentinel is in force, and it shows nothing.
   const Case cases[] = {
       {0, -1, 0},     {2000, -1, 0},  {2001, 0, 501},   {12000, 0, 10500},
       {12001, -1, 0}, {20000, -1, 0}, {25000, 1, 5000}, {60000, -1, 0},
@@ -117,7 +113,9 @@ TEST_F(FrameDriverTest, PlaybackShowsTheEntryInForce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);
     renders_.clear();
+    clears_ = 0;
     EXPECT_EQ(frame_drive(c.t, ctx_), 1);
+    EXPECT_EQ(clears_, c.scene < 0 ? 1 : 0);
     if (c.scene < 0) {
       EXPECT_TRUE(renders_.empty());
       EXPECT_EQ(ctx_.current_scene, nullptr);
@@ -127,24 +125,6 @@ TEST_F(FrameDriverTest, PlaybackShowsTheEntryInForce) {
     }
     EXPECT_EQ(ctx_.quit_requested, 0);
   }
-}
-
-TEST_F(FrameDriverTest, NothingShownClearsToTransparentBlack) {
-  glClearColor(1, 0.5f, 0.25f, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  ASSERT_EQ(frame_drive(0, ctx_), 1);  // the first sentinel is in force at 0 and shows nothing
-  GLubyte pixel[4] = {9, 9, 9, 9};
-  glReadPixels(test::kGlWindowSize / 2, test::kGlWindowSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-               pixel);
-  EXPECT_EQ(pixel[0], 0);
-  EXPECT_EQ(pixel[1], 0);
-  EXPECT_EQ(pixel[2], 0);
-  GLint alpha_bits = 0;
-  glGetIntegerv(GL_ALPHA_BITS, &alpha_bits);
-  if (alpha_bits > 0) {
-    EXPECT_EQ(pixel[3], 0);
-  }
-  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(FrameDriverTest, EndsOrLoopsAtEndTimeAndAtDuration) {
@@ -234,46 +214,46 @@ TEST_F(FrameDriverTest, AtMostOneReleasePointPerFrameAndOnlyOnce) {
   ctx_.release_first = ctx_.release_last = nullptr;
 }
 
-TEST_F(FrameDriverTest, ReleaseRunDeletesTheProgramsOfItemsDrawingItsObjects) {
-  ASSERT_NE(gl::glGenProgramsARB, nullptr);
-  // Only the tests ask whether a name is still a program, so the loader does not fetch this one.
-  const auto glIsProgramARB =
-      reinterpret_cast<PFNGLISPROGRAMARBPROC>(platform::gl_proc_address("glIsProgramARB"));
-  ASSERT_NE(glIsProgramARB, nullptr);
-  GLuint names[6];
-  gl::glGenProgramsARB(6, names);
-  // Two items of object 4 in different scenes, one of object 5.
-  const int32_t objects[3] = {4, 4, 5};
-  for (int i = 0; i < 3; ++i) {
+// Nothing released is loaded again, so a looping demo releases nothing: the frame at a time in
+// the second pass is the frame at that time in the first.
+TEST_F(FrameDriverTest, LoopingReleasesNothingAndRepeatsEveryFrame) {
+  // Scene 0 (object 0) for 10 s, then scene 1 (object 1) for 10 s; a release point at 15 s lists
+  // scene 0's object.
+  for (int i = 0; i < 2; ++i) {
     content::SceneItem item;
-    item.object_index = objects[i];
-    item.surfaces.push_back({nullptr, names[2 * i], names[2 * i + 1]});
-    gl::glBindProgramARB(GL_VERTEX_PROGRAM_ARB, names[2 * i]);
-    gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, names[2 * i + 1]);
+    item.object_index = i;
+    item.surfaces.push_back({nullptr, uint32_t(10 + i), uint32_t(20 + i)});
     ctx_.scenes[size_t(i)].items.push_back(item);
+    play(i, i * 10000, 0, 10000);
   }
-  for (GLuint n : names) ASSERT_TRUE(glIsProgramARB(n));
-  std::vector<int32_t> buffers;
-  ctx_.hooks.release_object_buffers = [&](int32_t i) { buffers.push_back(i); };
+  ctx_.hooks.object_table_count = [] { return 2; };
+  release_add(ctx_, 15000);
+  ASSERT_EQ(ctx_.release_first->object_count, 1);
+  int released = 0;
+  ctx_.hooks.release_object_buffers = [&](int32_t) { ++released; };
+  ctx_.hooks.release_program = [&](core::ProgramKind, uint32_t) { ++released; };
+  // What each frame draws: the scene, its time and the program names its item draws with.
+  std::vector<std::string> drawn;
+  ctx_.hooks.render_scene_frame = [&](core::DemoContext& ctx, int32_t scene_time) {
+    const content::SurfaceBinding& b = ctx.current_scene->items[0].surfaces[0];
+    drawn.push_back(std::to_string(ctx.current_scene - ctx.scenes.data()) + " " +
+                    std::to_string(scene_time) + " " + std::to_string(b.vertex_program) + " " +
+                    std::to_string(b.fragment_program));
+  };
+  ctx_.end_time = 20000;
+  ctx_.loop = 1;
 
-  ReleaseEntry point;
-  point.objects = {4};
-  point.object_count = 1;
-  release_run(ctx_, point);
-
-  EXPECT_EQ(buffers, std::vector<int32_t>{4});
-  for (int i = 0; i < 3; ++i) {
-    const content::SurfaceBinding& b = ctx_.scenes[size_t(i)].items[0].surfaces[0];
-    const bool released = objects[i] == 4;
-    EXPECT_EQ(b.vertex_program == 0, released);
-    EXPECT_EQ(b.fragment_program == 0, released);
-    EXPECT_EQ(bool(glIsProgramARB(names[2 * i])), !released);
-    EXPECT_EQ(bool(glIsProgramARB(names[2 * i + 1])), !released);
-  }
-  EXPECT_FALSE(glIsEnabled(GL_VERTEX_PROGRAM_ARB));
-  EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
-  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-  gl::glDeleteProgramsARB(2, &names[4]);
+  const int32_t pass[] = {5000, 16000, 19000};
+  for (int32_t t : pass) frame_drive(t, ctx_);
+  const std::vector<std::string> first = drawn;
+  EXPECT_EQ(first, (std::vector<std::string>{"0 5000 10 20", "1 6000 11 21", "1 9000 11 21"}));
+  drawn.clear();
+  frame_drive(20001, ctx_);  // past the end: the clock starts again
+  EXPECT_TRUE(drawn.empty());
+  for (int32_t t : pass) frame_drive(t, ctx_);
+  EXPECT_EQ(drawn, first);
+  EXPECT_EQ(released, 0);
+  EXPECT_EQ(ctx_.release_first->done, 0);
 }
 
 // The whole data path: a script in an archive, both passes, the warm-up, then playback.

@@ -145,6 +145,68 @@ TEST_F(ReleaseScheduleTest, RunHandsEveryListedIndexToTheTables) {
   EXPECT_EQ(objects, (std::vector<int32_t>{0, 1, 2, 3}));
 }
 
+// Identical materials share one program name across objects and scenes, so a released object's
+// programs may still be drawn with later.
+TEST_F(ReleaseScheduleTest, RunDeletesOnlyProgramsNoLaterSceneDrawsWith) {
+  using Kind = core::ProgramKind;
+  struct Program {
+    int scene, item, surface;
+    uint32_t vertex, fragment;
+  };
+  const Program programs[] = {
+      {0, 0, 0, 11, 21},  // A, object 0
+      {0, 1, 0, 12, 22},  // A, object 1
+      {1, 0, 0, 12, 22},  // B, the same object 1
+      {1, 1, 0, 11, 23},  // B, object 2: a copy of object 0's material
+      {2, 0, 0, 13, 21},  // C, object 3
+      {2, 0, 1, 13, 24},
+  };
+  for (const Program& p : programs) {
+    content::SurfaceBinding& b =
+        ctx_.scenes[size_t(p.scene)].items[size_t(p.item)].surfaces[size_t(p.surface)];
+    b.vertex_program = p.vertex;
+    b.fragment_program = p.fragment;
+  }
+  std::vector<std::string> deleted;  // "v11": vertex program 11
+  ctx_.hooks.release_program = [&](Kind kind, uint32_t name) {
+    deleted.push_back((kind == Kind::vertex ? "v" : "f") + std::to_string(name));
+  };
+  const auto binding = [&](const Program& p) -> content::SurfaceBinding& {
+    return ctx_.scenes[size_t(p.scene)].items[size_t(p.item)].surfaces[size_t(p.surface)];
+  };
+
+  // At 15 s only object 0 goes; B, in force, draws with its vertex program and C, later, with its
+  // fragment program.
+  release_add(ctx_, 15000);
+  release_run(ctx_, *ctx_.release_last);
+  EXPECT_TRUE(deleted.empty());
+  EXPECT_EQ(binding(programs[0]).vertex_program, 0u);
+  EXPECT_EQ(binding(programs[0]).fragment_program, 0u);
+  EXPECT_EQ(binding(programs[3]).vertex_program, 11u);
+  EXPECT_EQ(binding(programs[4]).fragment_program, 21u);
+
+  // After C nothing is shown: C's object goes with every program, each name once.
+  release_add(ctx_, 35000);
+  release_run(ctx_, *ctx_.release_last);
+  EXPECT_EQ(deleted, (std::vector<std::string>{"v13", "f21", "f24"}));
+
+  // One point after everything: the names shared by released items go once.
+  deleted.clear();
+  for (const Program& p : programs) {
+    binding(p).vertex_program = p.vertex;
+    binding(p).fragment_program = p.fragment;
+  }
+  ctx_.release_first = ctx_.release_last = nullptr;
+  ctx_.release_nodes.clear();
+  release_add(ctx_, 35000);
+  release_run(ctx_, *ctx_.release_first);
+  EXPECT_EQ(deleted, (std::vector<std::string>{"v11", "f21", "v12", "f22", "f23", "v13", "f24"}));
+  for (const Program& p : programs) {
+    EXPECT_EQ(binding(p).vertex_program, 0u);
+    EXPECT_EQ(binding(p).fragment_program, 0u);
+  }
+}
+
 TEST(ReleaseSchedule, UnsetTablesListNothing) {
   core::DemoContext ctx;
   ctx.scenes.resize(1);
