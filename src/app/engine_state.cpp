@@ -3,12 +3,14 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "core/gl_names.h"
 #include "data/timeline.h"
 #include "effects/scene_settings.h"
 #include "programs/depth_programs.h"
 #include "programs/post_resources.h"
 #include "programs/program_cache.h"
 #include "programs/surface_programs.h"
+#include "render/gl_state.h"
 
 namespace zarvo::app {
 
@@ -36,6 +38,7 @@ void gl_state_init(core::DemoContext& ctx, EngineState& state) {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glHint(GL_TEXTURE_COMPRESSION_HINT_ARB, GL_NICEST);
   glHint(GL_GENERATE_MIPMAP_HINT_SGIS, GL_NICEST);
+  render::gl_state_reset(ctx.caps != nullptr && ctx.caps->found(core::CAP_NV_FRAGMENT_PROGRAM));
   programs::depth_programs_build(ctx.depth_programs);
 
   state.mesh.reset(new content::MeshBuildContext{ctx.objects, ctx.textures, ctx.texture_settings,
@@ -58,6 +61,18 @@ void engine_load_scene(core::DemoContext& ctx, EngineState& state, content::Scen
   content::scene_load(scene, path, state.scene_hooks);
   content::scene_resolve_parents(scene);
   programs::scene_post_resources_build(ctx, scene);
+}
+
+void engine_release_texture(core::DemoContext& ctx, int32_t index) {
+  content::TextureEntry& entry = ctx.textures.entries[index];
+  if (!entry.textures.empty()) core::gl_names::release(core::gl_names::TEXTURE, entry.textures[0]);
+}
+
+void engine_release_object_buffers(core::DemoContext& ctx, int32_t index) {
+  for (auto& mesh : ctx.objects.objects[static_cast<size_t>(index)]->surfaces) {
+    core::gl_names::release(core::gl_names::BUFFER, mesh->vertex_buffer);
+    core::gl_names::release(core::gl_names::BUFFER, mesh->index_buffer);
+  }
 }
 
 }  // namespace zarvo::app

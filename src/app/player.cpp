@@ -22,7 +22,7 @@
 #include "content/image_writer.h"
 #include "core/demo_context.h"
 #include "core/error.h"
-#include "core/gl_ext.h"
+#include "core/gl_names.h"
 #include "data/archive.h"
 #include "data/demo_script.h"
 #include "data/frame_driver.h"
@@ -116,6 +116,17 @@ void shutdown(Player& p) {
     platform::cursor_show(true);
   }
   platform::request_quit(0);
+}
+
+// Every GL name of the run is deleted with the context that made it current, whichever way the
+// run ended; without a main window no name was made.
+void release_gl_names(Player& p) {
+  if (p.window == nullptr) {
+    core::gl_names::forget_all();
+    return;
+  }
+  platform::make_current(p.window);
+  core::gl_names::release_all();
 }
 
 // Window creation: everything is loaded here, behind the loading bar.
@@ -293,20 +304,9 @@ void install_hooks(Player& p) {
   ctx.hooks.surface_layer_textures = [](const content::SurfaceMesh& mesh) {
     return std::span<const int32_t>(mesh.layer_textures, static_cast<size_t>(mesh.layer_count));
   };
-  ctx.hooks.release_texture = [&ctx](int32_t index) {
-    content::TextureEntry& entry = ctx.textures.entries[index];
-    if (!entry.textures.empty() && entry.textures[0] != 0) {
-      glDeleteTextures(1, &entry.textures[0]);
-      entry.textures[0] = 0;
-    }
-  };
+  ctx.hooks.release_texture = [&ctx](int32_t index) { engine_release_texture(ctx, index); };
   ctx.hooks.release_object_buffers = [&ctx](int32_t index) {
-    for (auto& mesh : ctx.objects.objects[static_cast<size_t>(index)]->surfaces) {
-      if (mesh->vertex_buffer != 0) gl::glDeleteBuffersARB(1, &mesh->vertex_buffer);
-      if (mesh->index_buffer != 0) gl::glDeleteBuffersARB(1, &mesh->index_buffer);
-      mesh->vertex_buffer = 0;
-      mesh->index_buffer = 0;
-    }
+    engine_release_object_buffers(ctx, index);
   };
   content::image_set_failure_hook([](const std::string& file, const std::string& message) {
     (void)file;
@@ -416,6 +416,7 @@ int player_run(const PlayerOptions& options) {
     code = report_failure(core::DemoError("", error.what()));
   }
   shutdown(player);
+  release_gl_names(player);
   platform::shutdown();
   data::archive_close();
   return code;
