@@ -130,7 +130,9 @@ void draw_surface(core::DemoContext& ctx, Scene& scene, const LoadedObject& obje
   SurfaceMesh& mesh = *binding.mesh;
   const ObjectPassHooks& hooks = object_pass_hooks();
   // The shadow binding and the display list switch texturing and blending on by themselves, past
-  // the shadowed state; the reset at the end puts both back.
+  // the shadowed state, which must therefore know every bit before them (so that the program
+  // enables below issue nothing else); the reset at the end puts both back.
+  gl_state(GLS_CLEAN);
   if (scene.render.shadow_enabled && hooks.shadow_bind) {
     gl::glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + mesh.layer_count));
     glEnable(GL_TEXTURE_2D);
