@@ -4,12 +4,14 @@
 #include <GL/glext.h>
 
 #include "core/gl_ext.h"
+#include "core/gl_names.h"
 #include "data/timeline.h"
 #include "effects/scene_settings.h"
 #include "programs/depth_programs.h"
 #include "programs/post_resources.h"
 #include "programs/program_cache.h"
 #include "programs/surface_programs.h"
+#include "render/gl_state.h"
 
 namespace zarvo::app {
 
@@ -37,6 +39,7 @@ void gl_state_init(core::DemoContext& ctx, EngineState& state) {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glHint(GL_TEXTURE_COMPRESSION_HINT_ARB, GL_NICEST);
   glHint(GL_GENERATE_MIPMAP_HINT_SGIS, GL_NICEST);
+  render::gl_state_reset(ctx.caps != nullptr && ctx.caps->found(core::CAP_NV_FRAGMENT_PROGRAM));
   programs::depth_programs_build(ctx.depth_programs);
 
   state.mesh.reset(new content::MeshBuildContext{ctx.objects, ctx.textures, ctx.texture_settings,
@@ -58,20 +61,9 @@ void gl_hooks_install(core::DemoContext& ctx) {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   };
-  ctx.hooks.release_texture = [&ctx](int32_t index) {
-    content::TextureEntry& entry = ctx.textures.entries[index];
-    if (!entry.textures.empty() && entry.textures[0] != 0) {
-      glDeleteTextures(1, &entry.textures[0]);
-      entry.textures[0] = 0;
-    }
-  };
+  ctx.hooks.release_texture = [&ctx](int32_t index) { engine_release_texture(ctx, index); };
   ctx.hooks.release_object_buffers = [&ctx](int32_t index) {
-    for (auto& mesh : ctx.objects.objects[static_cast<size_t>(index)]->surfaces) {
-      if (mesh->vertex_buffer != 0) gl::glDeleteBuffersARB(1, &mesh->vertex_buffer);
-      if (mesh->index_buffer != 0) gl::glDeleteBuffersARB(1, &mesh->index_buffer);
-      mesh->vertex_buffer = 0;
-      mesh->index_buffer = 0;
-    }
+    engine_release_object_buffers(ctx, index);
   };
   // Deleting the bound program leaves program 0 bound; the target is left disabled, as the object
   // pass expects between its draws.
@@ -81,7 +73,7 @@ void gl_hooks_install(core::DemoContext& ctx) {
         kind == core::ProgramKind::vertex ? GL_VERTEX_PROGRAM_ARB : GL_FRAGMENT_PROGRAM_ARB;
     glEnable(target);
     gl::glBindProgramARB(target, name);
-    gl::glDeleteProgramsARB(1, &name);
+    core::gl_names::release(core::gl_names::PROGRAM, name);
     glDisable(target);
   };
 }
@@ -92,6 +84,18 @@ void engine_load_scene(core::DemoContext& ctx, EngineState& state, content::Scen
   content::scene_load(scene, path, state.scene_hooks);
   content::scene_resolve_parents(scene);
   programs::scene_post_resources_build(ctx, scene);
+}
+
+void engine_release_texture(core::DemoContext& ctx, int32_t index) {
+  content::TextureEntry& entry = ctx.textures.entries[index];
+  if (!entry.textures.empty()) core::gl_names::release(core::gl_names::TEXTURE, entry.textures[0]);
+}
+
+void engine_release_object_buffers(core::DemoContext& ctx, int32_t index) {
+  for (auto& mesh : ctx.objects.objects[static_cast<size_t>(index)]->surfaces) {
+    core::gl_names::release(core::gl_names::BUFFER, mesh->vertex_buffer);
+    core::gl_names::release(core::gl_names::BUFFER, mesh->index_buffer);
+  }
 }
 
 }  // namespace zarvo::app

@@ -32,4 +32,10 @@ void gl_hooks_install(core::DemoContext& ctx);
 void engine_load_scene(core::DemoContext& ctx, EngineState& state, content::Scene& scene,
                        const char* path);
 
+// What a release point deletes (the hooks `release_texture` and `release_object_buffers`): the
+// first texture of texture-table entry `index`; the vertex and index buffers of every surface of
+// loaded object `index`. Deleted names become 0, so a second release deletes nothing.
+void engine_release_texture(core::DemoContext& ctx, int32_t index);
+void engine_release_object_buffers(core::DemoContext& ctx, int32_t index);
+
 }  // namespace zarvo::app

@@ -34,11 +34,13 @@ void draw_loading_bar(const core::DemoContext& ctx) {
   glEnd();
   const float right =
       static_cast<float>(ctx.progress) / static_cast<float>(ctx.progress_total) - 0.5f;
+  // Wound clockwise on screen: the window's state culls back faces and takes clockwise ones as
+  // the front.
   glBegin(GL_QUADS);
   glVertex2f(-0.5f, -0.1f);
-  glVertex2f(right, -0.1f);
-  glVertex2f(right, 0.1f);
   glVertex2f(-0.5f, 0.1f);
+  glVertex2f(right, 0.1f);
+  glVertex2f(right, -0.1f);
   glEnd();
   glEnable(GL_LIGHTING);
   glEnable(GL_DEPTH_TEST);

@@ -22,6 +22,7 @@
 #include "content/image_writer.h"
 #include "core/demo_context.h"
 #include "core/error.h"
+#include "core/gl_names.h"
 #include "data/archive.h"
 #include "data/demo_script.h"
 #include "data/frame_driver.h"
@@ -115,6 +116,17 @@ void shutdown(Player& p) {
     platform::cursor_show(true);
   }
   platform::request_quit(0);
+}
+
+// Every GL name of the run is deleted with the context that made it current, whichever way the
+// run ended; without a main window no name was made.
+void release_gl_names(Player& p) {
+  if (p.window == nullptr) {
+    core::gl_names::forget_all();
+    return;
+  }
+  platform::make_current(p.window);
+  core::gl_names::release_all();
 }
 
 // Window creation: everything is loaded here, behind the loading bar.
@@ -401,6 +413,7 @@ int player_run(const PlayerOptions& options) {
     code = report_failure(core::DemoError("", error.what()));
   }
   shutdown(player);
+  release_gl_names(player);
   platform::shutdown();
   data::archive_close();
   return code;

@@ -14,6 +14,7 @@
 #include "content/mesh_geometry.h"
 #include "core/error.h"
 #include "core/gl_ext.h"
+#include "core/gl_names.h"
 
 namespace zarvo::content {
 
@@ -80,8 +81,7 @@ void compile_frame(const MeshBuildContext& ctx, const LwoSurface& surface,
 }
 
 GLuint upload(GLenum target, const void* data, size_t bytes) {
-  GLuint buffer = 0;
-  gl::glGenBuffersARB(1, &buffer);
+  const GLuint buffer = core::gl_names::buffer();
   gl::glBindBufferARB(target, buffer);
   gl::glBufferDataARB(target, GLsizeiptrARB(bytes), data, GL_STATIC_DRAW_ARB);
   return buffer;
@@ -173,7 +173,7 @@ int32_t object_build(MeshBuildContext& ctx, SceneItem& item) {
     mesh->display_list_count = frames;
     mesh->current_list = 0;
     for (int32_t f = 0; f < frames; ++f) {
-      const GLuint list = glGenLists(1);
+      const GLuint list = core::gl_names::display_list();
       glNewList(list, GL_COMPILE);
       compile_frame(ctx, surface, g, *mesh, f);
       glEndList();

@@ -10,6 +10,7 @@
 #include "content/lwo_reader.h"
 #include "core/error.h"
 #include "core/gl_ext.h"
+#include "core/gl_names.h"
 
 namespace zarvo::content {
 
@@ -74,7 +75,7 @@ void texture_load(TextureEntry& entry, const TextureSettings& settings) {
     const std::optional<PixelBuffer> pixels = image_decode(entry, file, kind);
     data::vfile_rewind(file);
 
-    glGenTextures(1, &entry.textures[size_t(i)]);
+    entry.textures[size_t(i)] = core::gl_names::texture();
     glBindTexture(GL_TEXTURE_2D, entry.textures[size_t(i)]);
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
     if (!pixels) continue;  // the failure was reported; the frame stays without an image
@@ -112,7 +113,7 @@ int32_t texture_table_add_clip(TextureTable& table, const LwoClip& clip,
 
 void cubemap_create(CubeMap& cube, int32_t size, int32_t anisotropy) {
   glEnable(GL_TEXTURE_CUBE_MAP);
-  glGenTextures(1, &cube.texture);
+  cube.texture = core::gl_names::texture();
   glBindTexture(GL_TEXTURE_CUBE_MAP, cube.texture);
   constexpr GLenum kFaces[] = {
       GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,

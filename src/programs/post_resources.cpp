@@ -3,6 +3,7 @@
 
 #include <GL/glext.h>
 
+#include "core/gl_names.h"
 #include "programs/program_body.h"
 #include "programs/program_slots.h"
 #include "programs/program_text.h"
@@ -20,8 +21,7 @@ void build(GLuint* name, GLenum target, const std::string& body) {
 GLuint make_texture(int32_t width, int32_t height, GLint wrap, const GLfloat* border) {
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
+  const GLuint texture = core::gl_names::texture();
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

@@ -9,6 +9,7 @@
 
 #include "core/error.h"
 #include "core/gl_ext.h"
+#include "core/gl_names.h"
 
 namespace zarvo::programs {
 
@@ -72,10 +73,10 @@ void program_begin(GLuint* handle, GLenum target) {
   if (g_sink) {
     *handle = ++g_sink_names;
   } else if (target == GL_FRAGMENT_PROGRAM_NV) {
-    gl::glGenProgramsNV(1, handle);
+    *handle = core::gl_names::program(target);
     gl::glBindProgramNV(GL_FRAGMENT_PROGRAM_NV, *handle);
   } else {
-    gl::glGenProgramsARB(1, handle);
+    *handle = core::gl_names::program(target);
     gl::glBindProgramARB(target, *handle);
   }
   if (target == GL_FRAGMENT_PROGRAM_NV) {

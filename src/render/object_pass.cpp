@@ -12,6 +12,7 @@
 #include "content/texture.h"
 #include "core/gl_ext.h"
 #include "programs/program_slots.h"
+#include "render/gl_state.h"
 #include "render/scene_frame.h"
 
 namespace zarvo::render {
@@ -67,18 +68,24 @@ void item_transform(const SceneItem& item, int pass) {
     apply_inverse_rest_chain(bone.parent, bone.parent_kind);
     float rows[16];
     glGetFloatv(GL_TRANSPOSE_MODELVIEW_MATRIX_ARB, rows);
+    gl_state(GLS_VERTEX_PROGRAM);
     for (const SurfaceBinding& binding : item.surfaces) {
-      glEnable(GL_VERTEX_PROGRAM_ARB);
       gl::glBindProgramARB(GL_VERTEX_PROGRAM_ARB, pass_vertex_program(binding, pass));
       for (int r = 0; r < kRowsPerBone; ++r) {
         const int row = kVertexLocalBones + kRowsPerBone * bone.weight_map + r;
         gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, static_cast<GLuint>(row),
                                           &rows[4 * r]);
       }
-      glDisable(GL_VERTEX_PROGRAM_ARB);
     }
+    gl_state(GLS_CLEAN);
   }
   glLoadIdentity();
+}
+
+// The fragment program enable of the run's material dialect.
+uint32_t fragment_program_state(const core::DemoContext& ctx) {
+  return ctx.caps->found(core::CAP_NV_FRAGMENT_PROGRAM) ? GLS_FRAGMENT_PROGRAM_NV
+                                                        : GLS_FRAGMENT_PROGRAM;
 }
 
 void kind2_step(core::DemoContext& ctx, Scene& scene, int32_t time_ms) {
@@ -90,13 +97,11 @@ void set_fragment_parameters(const core::DemoContext& ctx, const Scene& scene,
                              const SurfaceBinding& binding) {
   const SurfaceMesh& mesh = *binding.mesh;
   if (!ctx.caps->found(core::CAP_NV_FRAGMENT_PROGRAM)) {
-    glEnable(GL_FRAGMENT_PROGRAM_ARB);
     gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, binding.fragment_program);
     const float glow[4] = {mesh.glow, 0, 0, 1};
     gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kMaterialLocalGlow, glow);
     return;
   }
-  glEnable(GL_FRAGMENT_PROGRAM_NV);
   gl::glBindProgramNV(GL_FRAGMENT_PROGRAM_NV, binding.fragment_program);
   auto named = [&binding](const char* name, float x, float y, float z, float w) {
     gl::glProgramNamedParameter4fNV(binding.fragment_program,
@@ -127,6 +132,10 @@ void draw_surface(core::DemoContext& ctx, Scene& scene, const LoadedObject& obje
                   const SurfaceBinding& binding, int32_t time_ms) {
   SurfaceMesh& mesh = *binding.mesh;
   const ObjectPassHooks& hooks = object_pass_hooks();
+  // The shadow binding and the display list switch texturing and blending on by themselves, past
+  // the shadowed state, which must therefore know every bit before them (so that the program
+  // enables below issue nothing else); the reset at the end puts both back.
+  gl_state(GLS_CLEAN);
   if (scene.render.shadow_enabled && hooks.shadow_bind) {
     gl::glActiveTextureARB(
         static_cast<GLenum>(GL_TEXTURE0_ARB + material_shadow_unit(mesh.layer_count)));
@@ -140,8 +149,8 @@ void draw_surface(core::DemoContext& ctx, Scene& scene, const LoadedObject& obje
   if (!mesh.display_lists.empty()) {
     glCallList(mesh.display_lists[static_cast<size_t>(mesh.current_list)]);
   }
+  gl_state(GLS_VERTEX_PROGRAM | fragment_program_state(ctx));
   set_fragment_parameters(ctx, scene, binding);
-  glEnable(GL_VERTEX_PROGRAM_ARB);
   gl::glBindProgramARB(GL_VERTEX_PROGRAM_ARB, binding.vertex_program);
 
   gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.vertex_buffer);
@@ -190,11 +199,9 @@ void draw_surface(core::DemoContext& ctx, Scene& scene, const LoadedObject& obje
     gl::glDisableVertexAttribArrayARB(kAttribTangent);
     gl::glDisableVertexAttribArrayARB(kAttribBinormal);
   }
-  glDisable(GL_VERTEX_PROGRAM_ARB);
-  glDisable(ctx.caps->found(core::CAP_NV_FRAGMENT_PROGRAM) ? GL_FRAGMENT_PROGRAM_NV
-                                                           : GL_FRAGMENT_PROGRAM_ARB);
-  glDisable(GL_BLEND);
   texture_units_reset(ctx);
+  gl_state_forget(GLS_BLEND_MASK);
+  gl_state(GLS_CLEAN);
 }
 
 // Surfaces that blend or glow stay out of the depth images.
@@ -228,11 +235,14 @@ int32_t animated_list(int32_t time_ms, int32_t cycle_ms, int32_t list_count) {
 
 void texture_units_reset(const core::DemoContext& ctx) {
   content::texture_units_reset(ctx.texture_units);
+  // Every target of every unit is off now, whatever the shadow held.
+  gl_state_assume(GLS_TEXTURE_MASK, GLS_CLEAN);
 }
 
 void draw_scene_objects(core::DemoContext& ctx, int32_t time_ms) {
   Scene& scene = *ctx.current_scene;
   const ObjectPassHooks& hooks = object_pass_hooks();
+  gl_state(GLS_CLEAN);
   if (scene.render.shadow_enabled && hooks.shadow_parameters) {
     hooks.shadow_parameters(ctx, time_ms);
   }
@@ -263,7 +273,7 @@ void draw_depth_objects(core::DemoContext& ctx, int32_t time_ms, int mode) {
       const SurfaceMesh& mesh = *binding.mesh;
       if (!in_depth_image(mesh)) continue;
       GLuint vertex_program = 0;
-      glEnable(GL_FRAGMENT_PROGRAM_ARB);
+      gl_state(GLS_VERTEX_PROGRAM | GLS_FRAGMENT_PROGRAM);
       if (mode == 0) {
         const content::SceneCamera& camera = *ctx.current_camera;
         const float focus = camera.focal_distance_envelope
@@ -285,7 +295,6 @@ void draw_depth_objects(core::DemoContext& ctx, int32_t time_ms, int mode) {
                                        evaluate(r.shadow_size, time_ms));
         vertex_program = mesh.shadow_vertex_program;
       }
-      glEnable(GL_VERTEX_PROGRAM_ARB);
       gl::glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertex_program);
       gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.vertex_buffer);
       glEnableClientState(GL_VERTEX_ARRAY);
@@ -302,11 +311,11 @@ void draw_depth_objects(core::DemoContext& ctx, int32_t time_ms, int mode) {
       gl::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
       glDisableClientState(GL_VERTEX_ARRAY);
       if (weights) gl::glDisableVertexAttribArrayARB(kAttribBones);
-      glDisable(GL_VERTEX_PROGRAM_ARB);
-      glDisable(GL_FRAGMENT_PROGRAM_ARB);
     }
   }
-  glFrontFace(GL_CW);
+  // Whatever the shadow camera did to the winding, the front faces are clockwise again.
+  gl_state_forget(GLS_FRONT_CCW);
+  gl_state(GLS_CLEAN);
 }
 
 }  // namespace zarvo::render

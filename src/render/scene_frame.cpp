@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "core/gl_ext.h"
 #include "core/matrix4.h"
 #include "programs/program_slots.h"
+#include "render/gl_state.h"
 
 namespace zarvo::render {
 
@@ -23,6 +25,10 @@ using content::SceneLight;
 namespace {
 
 constexpr float kDegreesPerRadian = 57.295776f;
+
+// The smallest height-fog divisor: at it a fog density of -0.2 already hides a surface one unit
+// away (2^-200).
+constexpr float kFogDivisorFloor = 0.001f;
 
 // Bounds kept between frames; recomputed on a resize, a camera change or a new zoom.
 struct FrustumCache {
@@ -125,8 +131,9 @@ void camera_setup(core::DemoContext& ctx, int32_t time_ms, FrustumCache& cache, 
   gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, kVertexEnvCamera, px, py, pz, 0);
   gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, kVertexEnvEyeCamera, -px, py, -pz, 0);
   gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, kVertexEnvCaustics, s, s, 0, 1);
-  gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, kVertexEnvFog, r.fog_density,
-                                 r.fog_height_threshold, r.fog_height_offset, 0);
+  const std::array<float, 4> fog = height_fog(r);
+  gl::glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, kVertexEnvFog, fog[0], fog[1], fog[2],
+                                 fog[3]);
   gl::glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, kFragmentEnvCamera, px, py, pz, 0);
   gl::glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, kFragmentEnvEyeCamera, -px, py, -pz, 0);
   if (dof) {
@@ -195,6 +202,16 @@ void set_lights(Scene& scene, int32_t time_ms) {
 RenderPasses& render_passes() {
   static RenderPasses passes;
   return passes;
+}
+
+std::array<float, 4> height_fog(const content::SceneRenderSettings& render) {
+  // The divisor h - offset ranges over {0 - offset} and [threshold - offset, oo): it stays at or
+  // above the floor once the offset is the floor below the lower of 0 and the threshold.
+  const float threshold = render.fog_height_threshold;
+  const float lowest = std::min(threshold, 0.0f);
+  float offset = render.fog_height_offset;
+  if (!(offset <= lowest - kFogDivisorFloor)) offset = lowest - kFogDivisorFloor;
+  return {render.fog_density, threshold, offset, 0};
 }
 
 Frustum camera_frustum(float zoom, int width, int height) {
@@ -299,6 +316,10 @@ void apply_inverse_rest_chain(const void* parent, uint8_t parent_kind) {
 void render_scene_frame(core::DemoContext& ctx, int32_t time_ms) {
   Scene& scene = *ctx.current_scene;
   const RenderPasses& passes = render_passes();
+  // The shell and the loading bar switch depth testing and culling directly between frames: every
+  // frame starts from the clean state, set whole.
+  gl_state_forget();
+  gl_state(GLS_CLEAN);
   scene_animate(ctx, time_ms);
   if (scene.render.shadow_enabled && passes.shadow) passes.shadow(ctx, time_ms);
   glViewport((ctx.client_width - ctx.width) / 2, (ctx.client_height - ctx.height) / 2, ctx.width,

@@ -2,6 +2,7 @@
 // fog and the program environment the material programs read. Per frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -48,6 +49,15 @@ void apply_inverse_rest_chain(const void* parent, uint8_t parent_kind);
 
 // Runs the scene's effect slots of `kind` in slot order.
 void run_effects(core::DemoContext& ctx, content::Scene& scene, int32_t kind, int32_t time_ms);
+
+// The height-fog shaping that the material programs read from vertex program.env[6], and that
+// effects write into their own program texts: (density, threshold, offset, 0). The programs take
+// the fog coordinate c = (distance x density) / (h - offset), with h the eye-space height where it
+// is at or above the threshold and 0 below it, and scale the colour by 2^c. The offset returned is
+// always below both 0 and the threshold, so the divisor never reaches 0 and c is never infinite or
+// NaN; the settings table's offsets all are, and stay as they are. A density of 0 (fog on in the
+// scene file, but no fog setting) thus gives c = 0 everywhere: no height fog.
+std::array<float, 4> height_fog(const content::SceneRenderSettings& render);
 
 // The frustum bounds of `zoom` for a render of `width` x `height`: left, right, bottom, top.
 struct Frustum {

@@ -1,5 +1,6 @@
-// The GL side of the data modules' hooks, on the real offscreen context: what a frame that shows
-// nothing looks like, and that release points really delete the names they are handed.
+// The engine's GL names over a load and a teardown on the real context: every name the loaded
+// records hold is one the owner counts and nothing else is alive, the release points' deletions
+// take exactly their names, and the shutdown's release leaves no name alive.
 #include "app/engine_state.h"
 
 #include <gtest/gtest.h>
@@ -7,95 +8,206 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <memory>
+#include <functional>
+#include <set>
+#include <string>
 
+#include "content/image_fixtures.h"
 #include "core/gl_ext.h"
-#include "platform/platform.h"
+#include "core/gl_names.h"
+#include "programs/post_resources.h"
 #include "support/gl_context.h"
+#include "tools/lightwave/lwo_writer.h"
+#include "tools/lightwave/scene_writer.h"
+#include "tools/sample/meshes.h"
 
 namespace zarvo::app {
 namespace {
 
-class GlHooksTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    (void)test::gl_demo_context();
-    gl_hooks_install(ctx_);
-  }
+namespace lw = tools::lightwave;
+namespace names = core::gl_names;
 
-  core::DemoContext ctx_;
-};
+constexpr int kSequenceFrames = 3;
 
-TEST_F(GlHooksTest, ClearFrameLeavesTransparentBlack) {
-  glClearColor(1, 0.5f, 0.25f, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  ctx_.hooks.clear_frame();
-  GLubyte pixel[4] = {9, 9, 9, 9};
-  glReadPixels(test::kGlWindowSize / 2, test::kGlWindowSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-               pixel);
-  EXPECT_EQ(pixel[0], 0);
-  EXPECT_EQ(pixel[1], 0);
-  EXPECT_EQ(pixel[2], 0);
-  GLint alpha_bits = 0;
-  glGetIntegerv(GL_ALPHA_BITS, &alpha_bits);
-  if (alpha_bits > 0) {
-    EXPECT_EQ(pixel[3], 0);
+// A cube whose first surface shows a still image and whose second shows a numbered sequence.
+lw::LwoObjectDesc textured_cube() {
+  lw::LwoObjectDesc o = tools::sample::cube(1);
+  o.tags = {"Still", "Sequence"};
+  for (size_t t = 0; t < o.triangles.size(); ++t) o.triangles[t].tag = t < 6 ? 0 : 1;
+  lw::LwoClipDesc still;
+  still.path = "Demo/still.tga";
+  lw::LwoClipDesc sequence;
+  sequence.sequence = true;
+  sequence.path = "Demo/seq";
+  sequence.suffix = ".tga";
+  sequence.digits = 1;
+  sequence.end = kSequenceFrames;
+  o.clips = {still, sequence};
+  const lw::LwoSurfaceDesc base = o.surfaces[0];
+  o.surfaces.clear();
+  for (uint32_t image : {1u, 2u}) {
+    lw::LwoSurfaceDesc surface = base;
+    surface.name = o.tags[image - 1];
+    lw::LwoLayerDesc layer;
+    layer.image = image;
+    layer.uv_map = o.uv_maps[0].name;
+    surface.layers = {layer};
+    o.surfaces.push_back(surface);
   }
-  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  return o;
 }
 
-TEST_F(GlHooksTest, ReleasesDeleteTheNamesTheyAreGiven) {
-  ASSERT_NE(gl::glGenProgramsARB, nullptr);
-  // Only the tests ask whether a name is still a program, so the loader does not fetch this one.
-  const auto glIsProgramARB =
-      reinterpret_cast<PFNGLISPROGRAMARBPROC>(platform::gl_proc_address("glIsProgramARB"));
-  ASSERT_NE(glIsProgramARB, nullptr);
+// Two items share the textured cube, a third shows a plain one. The path has no row in the
+// settings table: the fallback row turns glow and colour operations on, so the scene also gets
+// its post-processing textures and programs.
+std::string scene_text() {
+  lw::SceneFile s;
+  for (const char* object : {"Demo/textured.lwo", "Demo/textured.lwo", "Demo/plain.lwo"}) {
+    lw::ItemBlock item;
+    item.name = object;
+    s.items.push_back(item);
+  }
+  lw::LightBlock light;
+  light.type = 1;
+  s.lights = {light};
+  s.cameras = {lw::CameraBlock{}};
+  return lw::scene_text(s);
+}
 
-  // Texture entry 1: a sequence of two frames, of which only the first name goes.
-  ctx_.textures.count = 2;
-  std::vector<GLuint>& frames = ctx_.textures.entries[1].textures;
-  frames.resize(2);
-  glGenTextures(2, frames.data());
-  for (GLuint t : frames) glBindTexture(GL_TEXTURE_2D, t);
-  const GLuint first_frame = frames[0], second_frame = frames[1];
-  // Object 0: one surface with both buffers.
-  auto object = std::make_unique<content::LoadedObject>();
-  object->surfaces.push_back(std::make_unique<content::SurfaceMesh>());
-  content::SurfaceMesh& mesh = *object->surfaces[0];
-  gl::glGenBuffersARB(1, &mesh.vertex_buffer);
-  gl::glGenBuffersARB(1, &mesh.index_buffer);
-  gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.vertex_buffer);
-  gl::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, mesh.index_buffer);
-  gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-  gl::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
-  const GLuint buffers[2] = {mesh.vertex_buffer, mesh.index_buffer};
-  ctx_.objects.objects.push_back(std::move(object));
-  // One program of each kind.
-  GLuint programs[2];
-  gl::glGenProgramsARB(2, programs);
-  gl::glBindProgramARB(GL_VERTEX_PROGRAM_ARB, programs[0]);
-  gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, programs[1]);
-  ASSERT_TRUE(glIsTexture(first_frame));
-  for (GLuint b : buffers) ASSERT_TRUE(gl::glIsBufferARB(b));
-  for (GLuint p : programs) ASSERT_TRUE(glIsProgramARB(p));
+std::vector<data::PackEntry> demo_files() {
+  const std::string scene = scene_text();
+  std::vector<data::PackEntry> files = {
+      {"Demo/Names.lws", {scene.begin(), scene.end()}},
+      {"Demo/textured.lwo", lw::lwo_object_bytes(textured_cube())},
+      {"Demo/plain.lwo", lw::lwo_object_bytes(tools::sample::cube(1))},
+      {"Demo/still.tga", test::tga_file(2, 1, 1, 24, {1, 2, 3})},
+  };
+  for (int i = 0; i < kSequenceFrames; ++i) {
+    files.push_back(
+        {"Demo/seq" + std::to_string(i) + ".tga", test::tga_file(2, 1, 1, 24, {9, 9, 9})});
+  }
+  return files;
+}
 
-  ctx_.hooks.release_texture(1);
-  ctx_.hooks.release_object_buffers(0);
-  ctx_.hooks.release_program(core::ProgramKind::vertex, programs[0]);
-  ctx_.hooks.release_program(core::ProgramKind::fragment, programs[1]);
+using NameSets = std::set<GLuint>[names::KIND_COUNT];
 
-  EXPECT_FALSE(glIsTexture(first_frame));
-  EXPECT_EQ(frames[0], 0u);
-  EXPECT_TRUE(glIsTexture(second_frame));
-  EXPECT_EQ(frames[1], second_frame);
-  for (GLuint b : buffers) EXPECT_FALSE(gl::glIsBufferARB(b));
-  EXPECT_EQ(mesh.vertex_buffer, 0u);
-  EXPECT_EQ(mesh.index_buffer, 0u);
-  for (GLuint p : programs) EXPECT_FALSE(glIsProgramARB(p));
-  EXPECT_FALSE(glIsEnabled(GL_VERTEX_PROGRAM_ARB));
-  EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
+// Every name the loaded records hold, by kind.
+void recorded_names(const core::DemoContext& ctx, NameSets& out) {
+  for (int i = 0; i < ctx.textures.count; ++i) {
+    for (GLuint t : ctx.textures.entries[i].textures) out[names::TEXTURE].insert(t);
+  }
+  for (const auto& object : ctx.objects.objects) {
+    for (const auto& mesh : object->surfaces) {
+      out[names::BUFFER].insert({mesh->vertex_buffer, mesh->index_buffer});
+      out[names::DISPLAY_LIST].insert(mesh->display_lists.begin(), mesh->display_lists.end());
+    }
+  }
+  const content::MeshPrograms& d = ctx.depth_programs;
+  out[names::PROGRAM].insert({d.dof_depth_vp, d.dof_depth_vp_skinned, d.dof_depth_fp,
+                              d.shadow_depth_vp, d.shadow_depth_vp_skinned, d.shadow_depth_fp});
+  const programs::PostResources& post = *ctx.post;
+  out[names::TEXTURE].insert({post.screen_texture, post.depth_texture});
+  out[names::PROGRAM].insert(
+      {post.dof_blur_program, post.glow_blur_h_program, post.glow_blur_v_program});
+  for (const content::Scene& scene : ctx.scenes) {
+    out[names::PROGRAM].insert(scene.render.color_program);
+    for (const content::SceneItem& item : scene.items) {
+      for (const content::SurfaceBinding& b : item.surfaces) {
+        out[names::PROGRAM].insert({b.vertex_program, b.fragment_program});
+      }
+    }
+  }
+  for (auto& set : out) set.erase(0);
+}
+
+bool exists(names::Kind kind, GLuint name) {
+  static const auto is_program = test::gl_entry<PFNGLISPROGRAMARBPROC>("glIsProgramARB");
+  switch (kind) {
+    case names::TEXTURE:
+      return glIsTexture(name);
+    case names::BUFFER:
+      return gl::glIsBufferARB(name);
+    case names::PROGRAM:
+      return is_program(name);
+    case names::DISPLAY_LIST:
+      return glIsList(name);
+    default:
+      return false;
+  }
+}
+
+class EngineNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(test::gl_window(), nullptr);
+    names::release_all();
+    ctx.width = ctx.height = ctx.screen_width = ctx.screen_height = test::kGlWindowSize;
+    ctx.depth_programs = {};
+    ctx.scenes.assign(1, content::Scene{});
+    test::load_archive(demo_files());
+    gl_state_init(ctx, engine);
+    engine_load_scene(ctx, engine, ctx.scenes[0], "Demo/Names.lws");
+  }
+  void TearDown() override {
+    names::release_all();
+    ctx.scenes.clear();
+    ctx.objects.objects.clear();
+  }
+
+  core::DemoContext& ctx = test::gl_demo_context();
+  EngineState engine;
+};
+
+TEST_F(EngineNames, LiveNamesAreExactlyTheNamesTheLoadedRecordsHold) {
+  ASSERT_EQ(ctx.textures.count, 2);
+  ASSERT_EQ(ctx.objects.objects.size(), 2u);
+  NameSets recorded;
+  recorded_names(ctx, recorded);
+  // Two textures of the table (one still, three frames), the screen and depth textures.
+  EXPECT_EQ(recorded[names::TEXTURE].size(), 1u + kSequenceFrames + 2);
+  for (int k = 0; k < names::KIND_COUNT; ++k) {
+    const auto kind = static_cast<names::Kind>(k);
+    SCOPED_TRACE(names::kind_name(kind));
+    EXPECT_EQ(names::live(kind), static_cast<int32_t>(recorded[k].size()));
+    for (GLuint name : recorded[k]) {
+      EXPECT_TRUE(names::owns(kind, name)) << name;
+      EXPECT_TRUE(exists(kind, name)) << name;
+    }
+  }
+}
+
+TEST_F(EngineNames, ReleasePointsDeleteTheirNamesOnceAndShutdownDeletesTheRest) {
+  NameSets recorded;
+  recorded_names(ctx, recorded);
+  const int32_t textures = names::live(names::TEXTURE);
+  const int32_t buffers = names::live(names::BUFFER);
+
+  const GLuint still = ctx.textures.entries[0].textures[0];
+  engine_release_texture(ctx, 0);
+  EXPECT_EQ(ctx.textures.entries[0].textures[0], 0u);
+  EXPECT_FALSE(glIsTexture(still));
+  const content::LoadedObject& textured = *ctx.objects.objects[0];
+  engine_release_object_buffers(ctx, 0);
+  for (const auto& mesh : textured.surfaces) {
+    EXPECT_EQ(mesh->vertex_buffer, 0u);
+    EXPECT_EQ(mesh->index_buffer, 0u);
+  }
+  // A release point carried out again (two due in one frame name the same entry) finds nothing.
+  engine_release_texture(ctx, 0);
+  engine_release_object_buffers(ctx, 0);
+  EXPECT_EQ(names::live(names::TEXTURE), textures - 1);
+  EXPECT_EQ(names::live(names::BUFFER),
+            buffers - 2 * static_cast<int32_t>(textured.surfaces.size()));
+
+  names::release_all();
+  EXPECT_EQ(names::live_total(), 0);
+  for (int k = 0; k < names::KIND_COUNT; ++k) {
+    for (GLuint name : recorded[k]) {
+      EXPECT_FALSE(exists(static_cast<names::Kind>(k), name))
+          << names::kind_name(static_cast<names::Kind>(k)) << " " << name;
+    }
+  }
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-  glDeleteTextures(1, &second_frame);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include "app/engine_state.h"
 #include "app/loading.h"
 #include "support/gl_context.h"
 
@@ -35,8 +36,12 @@ TEST(Loading, TicksOnlyBeforeTheClockStarts) {
 }
 
 TEST(Loading, BarFillsFromItsLeftEndToItsRightEndAtFullCount) {
-  (void)test::gl_demo_context();
-  core::DemoContext ctx;
+  // The bar is drawn in the state that the window's set-up leaves: back faces culled, clockwise
+  // front faces.
+  core::DemoContext& ctx = test::gl_demo_context();
+  EngineState engine;
+  gl_state_init(ctx, engine);
+  ASSERT_TRUE(glIsEnabled(GL_CULL_FACE));
   ctx.width = ctx.client_width = test::kGlWindowSize;
   ctx.height = ctx.client_height = test::kGlWindowSize;
   ctx.progress_total = kLoadingSteps;

@@ -8,16 +8,12 @@
 #include <array>
 
 #include "core/gl_ext.h"
-#include "platform/platform.h"
+#include "support/gl_context.h"
 
 namespace zarvo::programs::test {
 
 using Rgba = std::array<float, 4>;
-
-template <typename F>
-F gl_entry(const char* name) {
-  return reinterpret_cast<F>(platform::gl_proc_address(name));
-}
+using zarvo::test::gl_entry;
 
 // A 4 x 4 texture of one colour, exact in every channel.
 inline GLuint uniform_texture(const Rgba& colour) {

@@ -119,6 +119,46 @@ TEST_F(SceneFrameTest, CameraSetsEyePositionAndProgramEnvironment) {
   EXPECT_FLOAT_EQ(env[0], 0.25f);
 }
 
+// The fog coordinate of the material vertex programs at eye-space height h and distance d:
+// (d x density) x RCP(h' - offset), h' = h at or above the threshold, else 0.
+float fog_coordinate(const std::array<float, 4>& fog, float h, float d) {
+  const float shaped = h >= fog[1] ? h : 0.0f;
+  return d * fog[0] * (1.0f / (shaped - fog[2]));
+}
+
+TEST(HeightFog, TheDivisorNeverVanishesAndNoSettingMeansNoFog) {
+  struct Case {
+    float density, threshold, offset;
+    bool kept;  // the settings reach the programs unchanged
+  };
+  const Case cases[] = {
+      {-0.25f, 0, -1.66f, true},  // a row of the settings table
+      {0, 0, 0, false},           // fog on in the scene file, no fog setting
+      {-0.3f, 0, 0.5f, false},    // an offset that heights above the threshold reach
+      {-0.3f, -2, -1, false},     // an offset that heights below 0 reach
+  };
+  for (const Case& c : cases) {
+    content::SceneRenderSettings r;
+    r.fog_density = c.density;
+    r.fog_height_threshold = c.threshold;
+    r.fog_height_offset = c.offset;
+    const std::array<float, 4> fog = height_fog(r);
+    SCOPED_TRACE(c.offset);
+    EXPECT_EQ(fog[0], c.density);
+    EXPECT_EQ(fog[1], c.threshold);
+    EXPECT_EQ(fog[2] == c.offset, c.kept);
+    for (float h : {-3.0f, c.threshold, c.offset, 0.0f, 0.5f, 10.0f}) {
+      for (float d : {0.0f, 1.0f, 100.0f}) {
+        const float coordinate = fog_coordinate(fog, h, d);
+        EXPECT_TRUE(std::isfinite(coordinate)) << h << " " << d;
+        if (c.density == 0) {
+          EXPECT_EQ(coordinate, 0) << h << " " << d;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(SceneFrameTest, ResizeRecomputesTheFrustumForTheSameCamera) {
   scene_view_begin(*ctx, 0);
   float before[16], after[16];

@@ -16,6 +16,12 @@ constexpr int kGlWindowSize = 64;
 core::DemoContext& gl_demo_context();
 platform::Window* gl_window();
 
+// A GL entry point that the demo does not fetch, by name; null when the driver lacks it.
+template <typename F>
+F gl_entry(const char* name) {
+  return reinterpret_cast<F>(platform::gl_proc_address(name));
+}
+
 // The text of the program bound to `target`, as the driver keeps it (glGetProgramStringARB; the
 // demo itself never reads programs back, so the loader does not fetch it).
 std::string bound_program_string(unsigned target);
