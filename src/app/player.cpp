@@ -207,8 +207,8 @@ void capture(Player& p, int32_t t, std::chrono::steady_clock::time_point frame_s
     p.benchmark.back().frame_ms.push_back(ms);
     return;
   }
-  // The picture alone: the window's extra row and any bars are not part of it.
-  const Rect picture = picture_viewport(ctx);
+  // The client area below the window's extra row (see the size handler): exactly --size.
+  const Rect picture = {0, 0, ctx.client_width, ctx.client_height};
   const std::vector<uint8_t> rgba = read_frame(picture.x, picture.y, picture.width, picture.height);
   if (p.options.mode == PlayerMode::Frame) {
     // The picture's alpha is the renderer's scratch value, not coverage: keep the colours only.
@@ -410,7 +410,9 @@ int run(Player& p, const PlayerOptions& options) {
     p.window = window;
     load(p);
   };
-  handlers.size = [&p](int w, int h) { picture_resize(p.ctx, w, h); };
+  // A window is one row taller than its picture size; a still or a video is exactly that size,
+  // so headless runs lay the picture and its bars out below the extra row and leave it out.
+  handlers.size = [&p](int w, int h) { picture_resize(p.ctx, w, headless(p) ? h - 1 : h); };
   handlers.paint = [&p] { paint(p); };
   handlers.key_down = [&p](platform::Key key) {
     if (key == platform::Key::Escape) shutdown(p);

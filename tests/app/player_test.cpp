@@ -223,6 +223,27 @@ TEST_F(PlayerTest, StillShowsTheCubeOnTheBackdropAndIsRepeatable) {
   EXPECT_GT(centre[0], centre[2] + 30);
 }
 
+// A still of a size other than 4:3 is that size too: the 4:3 picture with its bars beside it.
+TEST_F(PlayerTest, StillOfAWideSizeHasBarsBesideThePicture) {
+  write_demo("Demo/cube.lwo");
+  const fs::path still = dir / "wide.png";
+  std::string said;
+  ASSERT_EQ(play(&said, "--size 400x240 --frame 0:0:500 --out '" + still.string() + "'"), 0)
+      << said;
+  const Picture p = test::read_png(still);
+  ASSERT_EQ(p.width, 400);
+  ASSERT_EQ(p.height, 240);
+  for (int x : {0, 39, 360, 399}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(pixel(p, x, 120)[0] + pixel(p, x, 120)[1] + pixel(p, x, 120)[2], 0);
+  }
+  // The backdrop from the picture's first column to its last, and in its top row.
+  for (const auto& [x, y] : {std::pair{40, 2}, std::pair{359, 2}, std::pair{100, 0}}) {
+    SCOPED_TRACE(x);
+    EXPECT_NEAR(pixel(p, x, y)[2], 77, 2);
+  }
+}
+
 // Mean column of the pixels whose red stands out: where the cube is on the picture.
 double red_column(const Picture& p) {
   double sum = 0;
