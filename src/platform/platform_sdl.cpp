@@ -50,7 +50,7 @@ constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile std::sig_atomic_t g_signal = 0;
 constexpr size_t kQuitSignalCount = std::size(kQuitSignals);
 bool g_signal_taken[kQuitSignalCount] = {};
-void (*g_previous_handlers[kQuitSignalCount])(int) = {};  // SDL's, or SIG_DFL
+void (*g_previous_handlers[kQuitSignalCount])(int) = {};  // SDL's handler, or SIG_DFL
 
 void on_signal(int sig) {
   g_signal = sig;
@@ -116,6 +116,17 @@ bool device_ramp_set(Window* w, const GammaRamp& ramp) {
   return SDL_SetWindowGammaRamp(w->sdl, ramp.red, ramp.green, ramp.blue) == 0;
 }
 
+// Bits per pixel of a display mode's format; a 4-byte format counts as 32, and drivers that
+// leave the format open use the desktop's.
+int mode_bits(Uint32 format) {
+  if (format == SDL_PIXELFORMAT_UNKNOWN) {
+    SDL_DisplayMode desktop{};
+    SDL_GetDesktopDisplayMode(0, &desktop);
+    format = desktop.format;
+  }
+  return SDL_BYTESPERPIXEL(format) == 4 ? 32 : static_cast<int>(SDL_BITSPERPIXEL(format));
+}
+
 // The display's mode of exactly that size and depth, at the refresh rate asked for or else the
 // display's first (its highest) for that size.
 bool device_mode_find(const DisplayMode& mode, SDL_DisplayMode* found) {
@@ -124,8 +135,7 @@ bool device_mode_find(const DisplayMode& mode, SDL_DisplayMode* found) {
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode m{};
     if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w != mode.width || m.h != mode.height) continue;
-    const int bits = SDL_BYTESPERPIXEL(m.format) == 4 ? 32 : int(SDL_BITSPERPIXEL(m.format));
-    if (bits != mode.bits_per_pixel) continue;
+    if (mode_bits(m.format) != mode.bits_per_pixel) continue;
     if (!have || m.refresh_rate == mode.refresh_rate) *found = m;
     have = true;
     if (m.refresh_rate == mode.refresh_rate) break;
@@ -422,20 +432,16 @@ std::vector<DisplayMode> display_modes() {
   if (display_record::active()) return display_record::modes();
   SDL_DisplayMode desktop{};
   SDL_GetDesktopDisplayMode(0, &desktop);
-  auto bits = [&desktop](Uint32 format) {
-    if (format == SDL_PIXELFORMAT_UNKNOWN) format = desktop.format;
-    return SDL_BYTESPERPIXEL(format) == 4 ? 32 : static_cast<int>(SDL_BITSPERPIXEL(format));
-  };
   std::vector<DisplayMode> modes;
   const int count = SDL_GetNumDisplayModes(0);
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode m{};
     if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w <= 0 || m.h <= 0) continue;
-    modes.push_back({m.w, m.h, bits(m.format), m.refresh_rate});
+    modes.push_back({m.w, m.h, mode_bits(m.format), m.refresh_rate});
   }
   // Drivers without a mode list (offscreen) still have the desktop's mode.
   if (modes.empty() && desktop.w > 0 && desktop.h > 0) {
-    modes.push_back({desktop.w, desktop.h, bits(desktop.format), desktop.refresh_rate});
+    modes.push_back({desktop.w, desktop.h, mode_bits(desktop.format), desktop.refresh_rate});
   }
   return modes;
 }
