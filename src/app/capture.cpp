@@ -6,16 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace zarvo::app {
 
-std::vector<uint8_t> read_frame(int width, int height) {
+std::vector<uint8_t> read_frame(int x, int y, int width, int height) {
   const size_t row = static_cast<size_t>(width) * 4;
   std::vector<uint8_t> bottom_up(row * static_cast<size_t>(height));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
   std::vector<uint8_t> top_down(bottom_up.size());
   for (int y = 0; y < height; ++y) {
     std::memcpy(&top_down[static_cast<size_t>(y) * row],
@@ -29,7 +30,7 @@ VideoEncoder::~VideoEncoder() {
 }
 
 bool VideoEncoder::open(const std::string& path, int width, int height, int fps,
-                        const std::string& music_path, std::string* error) {
+                        const std::string& music_path, int32_t music_from_ms, std::string* error) {
   int fds[2];
   if (pipe(fds) != 0) {
     if (error != nullptr) *error = std::strerror(errno);
@@ -41,7 +42,11 @@ bool VideoEncoder::open(const std::string& path, int width, int height, int fps,
                                    "rawvideo",   "-pix_fmt",  "rgba",  "-s",    size,
                                    "-framerate", rate,        "-i",    "pipe:0"};
   if (!music_path.empty()) {
-    args.insert(args.end(), {"-i", music_path, "-map", "0:v", "-map", "1:a", "-shortest"});
+    // An input seek: the music's first sample is the one at that time.
+    char from[32];
+    std::snprintf(from, sizeof from, "%.3f", music_from_ms / 1000.0);
+    args.insert(args.end(),
+                {"-ss", from, "-i", music_path, "-map", "0:v", "-map", "1:a", "-shortest"});
   }
   // Even sizes for the common 4:2:0 formats.
   args.insert(args.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p", path});

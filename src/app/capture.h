@@ -10,8 +10,9 @@
 
 namespace zarvo::app {
 
-// The client area of the current framebuffer as RGBA rows, top row first.
-std::vector<uint8_t> read_frame(int width, int height);
+// The rectangle of the current framebuffer from (x, y) (bottom left, in GL's window coordinates)
+// of width x height, as RGBA rows, top row first.
+std::vector<uint8_t> read_frame(int x, int y, int width, int height);
 
 // Frames piped into an ffmpeg process found on PATH. The command line is built as an argument
 // list (no shell), so no path can change what runs.
@@ -23,9 +24,11 @@ class VideoEncoder {
   ~VideoEncoder();
 
   // Starts ffmpeg writing `path` from frames of `width` x `height` at `fps`, with the audio of
-  // `music_path` when it is not empty. False and `error` when ffmpeg cannot be started.
+  // `music_path` from `music_from_ms` on when the path is not empty, so that the first frame
+  // and that moment of the music start together. False and `error` when ffmpeg cannot be
+  // started.
   bool open(const std::string& path, int width, int height, int fps, const std::string& music_path,
-            std::string* error);
+            int32_t music_from_ms, std::string* error);
   // Sends one frame (RGBA rows, top first); false once ffmpeg has gone away.
   bool write(const std::vector<uint8_t>& rgba);
   // Ends the stream and waits for ffmpeg; true when it finished cleanly.

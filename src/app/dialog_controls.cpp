@@ -15,7 +15,15 @@ namespace {
 using Key = std::tuple<std::string, int, int>;  // dialog title, control id, list entry
 
 std::map<Key, ControlRect> g_drawn;
-std::vector<std::string> g_titles;  // dialogs being drawn, innermost last
+
+// A dialog's frame being drawn. Escape and Enter belong to an open drop-down list while it is
+// open, and in the frame it closes on them, rather than to the dialog.
+struct DialogFrame {
+  std::string title;
+  bool popup_was_open = false;  // a drop-down was open when the frame began
+  bool key_taken = false;       // a drop-down answered Escape or Enter in this frame
+};
+std::vector<DialogFrame> g_frames;  // innermost last
 
 constexpr ImU32 kBlack = IM_COL32(0, 0, 0, 255);
 constexpr ImU32 kShadow = IM_COL32(128, 128, 128, 255);
@@ -24,7 +32,7 @@ constexpr ImU32 kTrack = IM_COL32(235, 233, 228, 255);
 constexpr ImU32 kFace = IM_COL32(212, 208, 200, 255);
 
 void record(int id, int item, const ControlRect& r) {
-  if (!g_titles.empty()) g_drawn[{g_titles.back(), id, item}] = r;
+  if (!g_frames.empty()) g_drawn[{g_frames.back().title, id, item}] = r;
 }
 
 void record_last_item(int id, int item = -1) {
@@ -69,13 +77,24 @@ bool key_pressed(ImGuiKey key) {
   return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
 }
 
+bool any_popup_open() {
+  return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+}
+
+// Whether the dialog itself may answer Escape or Enter in this frame.
+bool dialog_has_keys() {
+  if (g_frames.empty()) return true;
+  const DialogFrame& f = g_frames.back();
+  return !f.popup_was_open && !f.key_taken && !any_popup_open();
+}
+
 }  // namespace
 
 void dialog_begin(const std::string& title) {
   for (auto it = g_drawn.begin(); it != g_drawn.end();) {
     it = std::get<0>(it->first) == title ? g_drawn.erase(it) : std::next(it);
   }
-  g_titles.push_back(title);
+  g_frames.push_back({title, any_popup_open(), false});
   ImGui::SetNextWindowPos(at(0, 0));
   ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, at(0, 0));
@@ -91,7 +110,7 @@ void dialog_end() {
   ImGui::PopStyleColor();
   ImGui::End();
   ImGui::PopStyleVar(2);
-  if (!g_titles.empty()) g_titles.pop_back();
+  if (!g_frames.empty()) g_frames.pop_back();
 }
 
 bool push_button(int id, const char* label, const ControlRect& r, bool is_default) {
@@ -122,18 +141,48 @@ bool drop_down_list(int id, const ControlRect& r, ChoiceList& list) {
   ImGui::SetCursorPos(at(r.x, r.y));
   ImGui::SetNextItemWidth(r.width);
   bool changed = false;
+  // The highlighted entry of the open list: the selection when it opens, then wherever the mouse
+  // moves or the arrow keys take it; Enter chooses it, Escape closes the list as it was.
+  // The pointer leads until an arrow key is pressed, and again once it moves.
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID highlight_key = ImGui::GetID("##highlight");
+  const ImGuiID keyboard_key = ImGui::GetID("##keyboard");
   const std::string preview = list.selected_text();
   const bool open = ImGui::BeginCombo("##list", preview.c_str());
   record_last_item(id);
   if (open) {
-    for (int i = 0; i < static_cast<int>(list.entries.size()); ++i) {
-      const bool selected = i == list.selected;
-      if (ImGui::Selectable(list.entries[static_cast<size_t>(i)].c_str(), selected)) {
+    const int count = static_cast<int>(list.entries.size());
+    if (ImGui::IsWindowAppearing()) {
+      storage->SetInt(highlight_key, list.selected);
+      storage->SetBool(keyboard_key, false);
+    }
+    int highlight = storage->GetInt(highlight_key, list.selected);
+    bool keyboard = storage->GetBool(keyboard_key, false);
+    const ImVec2 moved = ImGui::GetIO().MouseDelta;
+    if (moved.x != 0 || moved.y != 0) keyboard = false;
+    if (key_pressed(ImGuiKey_UpArrow) || key_pressed(ImGuiKey_DownArrow)) {
+      highlight = std::clamp(highlight + (key_pressed(ImGuiKey_UpArrow) ? -1 : 1), 0, count - 1);
+      keyboard = true;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (ImGui::Selectable(list.entries[static_cast<size_t>(i)].c_str(), i == highlight)) {
         changed = list.selected != i;
         list.selected = i;
       }
+      if (!keyboard && ImGui::IsItemHovered()) highlight = i;
       record_last_item(id, i);
-      if (selected) ImGui::SetItemDefaultFocus();
+      if (i == list.selected) ImGui::SetItemDefaultFocus();
+    }
+    storage->SetInt(highlight_key, highlight);
+    storage->SetBool(keyboard_key, keyboard);
+    const bool enter = key_pressed(ImGuiKey_Enter) || key_pressed(ImGuiKey_KeyPadEnter);
+    if (enter && highlight >= 0 && highlight < count) {
+      changed = changed || list.selected != highlight;
+      list.selected = highlight;
+    }
+    if (enter || key_pressed(ImGuiKey_Escape)) {
+      ImGui::CloseCurrentPopup();
+      if (!g_frames.empty()) g_frames.back().key_taken = true;
     }
     ImGui::EndCombo();
   }
@@ -244,11 +293,11 @@ ScrollCode vertical_scroll_bar(int id, const ControlRect& r, int position, int m
 }
 
 bool escape_pressed() {
-  return key_pressed(ImGuiKey_Escape);
+  return dialog_has_keys() && key_pressed(ImGuiKey_Escape);
 }
 
 bool enter_pressed() {
-  return key_pressed(ImGuiKey_Enter) || key_pressed(ImGuiKey_KeyPadEnter);
+  return dialog_has_keys() && (key_pressed(ImGuiKey_Enter) || key_pressed(ImGuiKey_KeyPadEnter));
 }
 
 std::optional<ControlRect> control_rect(const std::string& title, int id, int item) {

@@ -27,7 +27,8 @@ bool push_button(int id, const char* label, const ControlRect& r, bool is_defaul
 // True in the frame the box was toggled.
 bool check_box(int id, const char* label, const ControlRect& r, bool* checked);
 // True in the frame the selection changed. The open list's entries are recorded under `id` and
-// their index.
+// their index. While it is open the list takes the arrow keys, Enter (choose the highlighted
+// entry) and Escape (close it unchanged), and the dialog gets neither of the two.
 bool drop_down_list(int id, const ControlRect& r, ChoiceList& list);
 void group_box(const char* caption, const ControlRect& r);
 // Text clipped to its control.
@@ -48,7 +49,8 @@ enum ScrollPart {
 };
 ScrollCode vertical_scroll_bar(int id, const ControlRect& r, int position, int max, int* thumb);
 
-// True in the frame the key went down. Escape and Enter are the keys dialogs answer.
+// True in the frame the key went down. Escape and Enter are the keys dialogs answer; false while
+// an open drop-down list has them.
 bool escape_pressed();
 bool enter_pressed();
 

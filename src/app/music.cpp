@@ -1,6 +1,7 @@
 #include "app/music.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -38,8 +39,10 @@ void music_open(const std::string& path) {
   }
 }
 
-void music_start(bool music_off) {
-  if (!music_off) platform::music_play();
+void music_start(bool music_off, int32_t from_ms) {
+  if (music_off || platform::music_play(from_ms)) return;
+  // Not worth a box that stops the demo: the picture goes on, the music is out of step.
+  std::fprintf(stderr, "zarvo: the music cannot start at %.3f s\n", from_ms / 1000.0);
 }
 
 void music_release() {

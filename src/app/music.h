@@ -2,6 +2,7 @@
 // at the first frame of playback, released at shutdown. The playback clock never reads it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zarvo::app {
@@ -10,8 +11,9 @@ namespace zarvo::app {
 // "Inicjacja diwajsu", a missing file "Brak pilku muzycznego." (caption "Error"); either way the
 // demo goes on without music.
 void music_open(const std::string& path);
-// Starts the stream unless `music_off`; called once, at the first playback frame.
-void music_start(bool music_off);
+// Starts the stream `from_ms` into the music unless `music_off`; called once, at the first
+// playback frame.
+void music_start(bool music_off, int32_t from_ms = 0);
 // Frees the stream, the device and the file's bytes.
 void music_release();
 

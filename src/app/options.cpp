@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 namespace zarvo::app {
@@ -41,6 +42,12 @@ bool parse_time(const char* text, int32_t* ms) {
   return true;
 }
 
+std::string format_time(int32_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d:%02d:%03d", ms / 60000, ms / 1000 % 60, ms % 1000);
+  return text;
+}
+
 const char* options_version() {
   return "zarvo " ZARVO_VERSION;
 }
@@ -53,17 +60,18 @@ const char* options_usage() {
          "  --data DIR             read demo.dat and demo.mp3 from DIR\n"
          "  --no-setup             skip the setup dialog; these settings apply instead:\n"
          "    --windowed           play in a window (the default)\n"
-         "    --fullscreen         play full screen\n"
+         "    --fullscreen         play full screen; a display without that size of mode\n"
+         "                         says so and plays in a window\n"
          "    --size WxH           picture size (default 640x480)\n"
          "    --samples N          multisampling (default 0: off)\n"
          "    --anisotropy N       texture anisotropy (default 0: off)\n"
          "    --no-music           play without the music\n"
          "    --loop               restart the demo at its end\n"
-         "  --start M:S:MS         begin playback at this time of the demo\n"
+         "  --start M:S:MS         begin playback, and the music, at this time of the demo\n"
          "  --frame M:S:MS --out FILE.png\n"
          "                         render the frame at that time headless, write it, and end\n"
-         "  --capture FILE.mp4     render the whole demo headless into a video with its music\n"
-         "                         (needs ffmpeg on PATH)\n"
+         "  --capture FILE.mp4     render the demo headless (from --start) into a video with\n"
+         "                         its music (needs ffmpeg on PATH)\n"
          "  --fps N                frames per second of --capture and --benchmark (default 30)\n"
          "  --benchmark            play the whole demo headless and report frame times per\n"
          "                         timeline entry\n"
@@ -72,8 +80,11 @@ const char* options_usage() {
          "  --help                 show this text\n"
          "\n"
          "Keys: Escape ends the demo, F1 shows the mouse cursor.\n"
-         "Headless runs use no window and no display server; their clock advances one frame\n"
-         "per frame, whatever the speed of the machine.\n";
+         "Headless runs use no window, no display server and no sound device; their clock\n"
+         "advances one frame per frame, whatever the speed of the machine. Their pictures are\n"
+         "exactly --size, and relative --out and --capture files are named from the current\n"
+         "folder, not from --data. A time after the end of the demo is refused. Without a\n"
+         "display the demo cannot be played: --capture or --frame render it instead.\n";
 }
 
 ParsedOptions parse_options(int argc, const char* const* argv) {
@@ -130,12 +141,13 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
                     " takes minutes:seconds:milliseconds, such as 0:12:500, not \"" + value + "\"");
       }
       if (arg == "--frame") have_frame = true;
-    } else if (arg == "--out") {
-      o.out_path = value;
-      have_out = true;
-    } else if (arg == "--capture") {
-      o.out_path = value;
-      have_capture = true;
+    } else if (arg == "--out" || arg == "--capture") {
+      if (*value == '\0') return fail(std::string(arg) + " needs a file name");
+      std::error_code error;
+      const std::filesystem::path path = std::filesystem::absolute(value, error);
+      if (error) return fail(std::string(arg) + " " + value + ": " + error.message());
+      o.out_path = path.string();
+      (arg == "--out" ? have_out : have_capture) = true;
     } else if (arg == "--fps") {
       if (!parse_count(value, &o.fps, 1, 240)) {
         return fail("--fps takes a rate from 1 to 240, not \"" + std::string(value) + "\"");

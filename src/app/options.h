@@ -16,10 +16,14 @@ struct ParsedOptions {
   std::string error;  // empty when the command line is good
 };
 
+// Reads the command line. Relative --out and --capture paths are made absolute against the current
+// folder, which is where the user ran the command, since the player works inside --data.
 ParsedOptions parse_options(int argc, const char* const* argv);
 
 // A time in the demo scripts' form, minutes:seconds:milliseconds, into milliseconds.
 bool parse_time(const char* text, int32_t* ms);
+// Milliseconds in that form, such as "1:02:345".
+std::string format_time(int32_t ms);
 
 // The text of --help, and of --version.
 const char* options_usage();

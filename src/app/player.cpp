@@ -16,6 +16,7 @@
 #include "app/gamma.h"
 #include "app/loading.h"
 #include "app/music.h"
+#include "app/options.h"
 #include "app/picture.h"
 #include "app/setup_dialog.h"
 #include "app/setup_logic.h"
@@ -61,17 +62,29 @@ struct Player {
   std::chrono::steady_clock::time_point capture_started;
   std::string capture_error;  // set when a capture fails; the run ends with it
   std::vector<BenchmarkEntry> benchmark;
+  int32_t music_from_ms = 0;  // where the music starts: the --start time, else its beginning
 };
 
-void start_video(bool headless) {
+// Returns false when no display answered and SDL fell back to the offscreen driver by itself,
+// so that nothing would appear on screen; a driver asked for by name is taken as meant.
+bool start_video(bool headless) {
   if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::string error;
   if (!platform::init(&error)) throw core::DemoError("", "no video driver: " + error);
-  // SDL falls back to the offscreen driver by itself when no display answers: say so, since
-  // nothing will appear on screen.
-  if (platform::video_driver() == "offscreen" && std::getenv("SDL_VIDEODRIVER") == nullptr) {
-    std::fprintf(stderr, "zarvo: no display, running offscreen\n");
-  }
+  return platform::video_driver() != "offscreen" || std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+// --start and --frame name a time the demo reaches: the frame driver ends the demo at the first
+// frame after the earlier of its end and its timeline's last time.
+void check_time_in_demo(const core::DemoContext& ctx, const PlayerOptions& options) {
+  const int32_t end = std::min(ctx.end_time, ctx.duration);
+  const bool frame = options.mode == PlayerMode::Frame;
+  const int32_t asked = frame ? options.frame_ms : options.start_ms;
+  if (asked <= end) return;
+  throw core::DemoError("",
+                        std::string(frame ? "--frame " : "--start ") + format_time(asked) +
+                            " is after the end of the demo, which lasts " + format_time(end),
+                        "Error", 2);
 }
 
 // Builds the capability table on a throw-away hidden window; also reads the display's gamma.
@@ -205,15 +218,17 @@ void capture(Player& p, int32_t t, std::chrono::steady_clock::time_point frame_s
     p.benchmark.back().frame_ms.push_back(ms);
     return;
   }
-  const std::vector<uint8_t> rgba = read_frame(ctx.client_width, ctx.client_height);
+  // The client area below the window's extra row (see the size handler): exactly --size.
+  const Rect picture = {0, 0, ctx.client_width, ctx.client_height};
+  const std::vector<uint8_t> rgba = read_frame(picture.x, picture.y, picture.width, picture.height);
   if (p.options.mode == PlayerMode::Frame) {
     // The picture's alpha is the renderer's scratch value, not coverage: keep the colours only.
     std::vector<uint8_t> rgb;
     rgb.reserve(rgba.size() / 4 * 3);
     for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), &rgba[i], &rgba[i + 3]);
     std::string error;
-    if (!content::png_write_file(p.options.out_path, rgb.data(), ctx.client_width,
-                                 ctx.client_height, 3, &error)) {
+    if (!content::png_write_file(p.options.out_path, rgb.data(), picture.width, picture.height, 3,
+                                 &error)) {
       p.capture_error = p.options.out_path + ": " + error;
     }
     shutdown(p);
@@ -222,8 +237,8 @@ void capture(Player& p, int32_t t, std::chrono::steady_clock::time_point frame_s
   if (!p.video.is_open()) {
     std::string error;
     const std::string music = access("demo.mp3", R_OK) == 0 ? "demo.mp3" : "";
-    if (!p.video.open(p.options.out_path, ctx.client_width, ctx.client_height, p.options.fps, music,
-                      &error)) {
+    if (!p.video.open(p.options.out_path, picture.width, picture.height, p.options.fps, music,
+                      p.music_from_ms, &error)) {
       p.capture_error = p.options.out_path + ": " + error;
       shutdown(p);
       return;
@@ -257,7 +272,7 @@ void paint(Player& p) {
   }
   int32_t t = static_cast<int32_t>(p.clock()) + ctx.start_time - ctx.clock_start;
   if (!ctx.warmup && !ctx.loading && ctx.clock_start == -1) {
-    music_start(ctx.music_off != 0);
+    music_start(ctx.music_off != 0, p.music_from_ms);
     ctx.clock_start = static_cast<int32_t>(p.clock());
     t = ctx.start_time;
     data::archive_close();
@@ -319,7 +334,14 @@ void install_hooks(Player& p) {
 int run(Player& p, const PlayerOptions& options) {
   core::DemoContext& ctx = p.ctx;
   p.options = options;
-  start_video(headless(p));
+  const bool display = start_video(headless(p));
+  if (!display && options.mode == PlayerMode::Play) {
+    throw core::DemoError("",
+                          "no display to play on (neither DISPLAY nor WAYLAND_DISPLAY answers); "
+                          "--capture FILE.mp4 or --frame M:S:MS --out FILE.png render the demo "
+                          "without one");
+  }
+  if (!display) std::fprintf(stderr, "zarvo: no display, running offscreen\n");
   if (options.mode == PlayerMode::GlInfo) return print_gl_info(p);
   if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
     throw core::DemoError(options.data_dir, "cannot enter the folder");
@@ -329,10 +351,15 @@ int run(Player& p, const PlayerOptions& options) {
   if (ctx.quit_requested) {
     throw core::DemoError(data::kDemoScriptPath, "the demo ends before it starts");
   }
-  music_open("demo.mp3");
+  check_time_in_demo(ctx, options);
+  // Headless runs never play sound, so they open no audio device; a video takes the file itself.
+  if (!headless(p)) music_open("demo.mp3");
   probe(p);
 
-  if (options.start_ms >= 0) ctx.start_time = options.start_ms;
+  if (options.start_ms >= 0) {
+    ctx.start_time = options.start_ms;
+    p.music_from_ms = options.start_ms;
+  }
   if (options.mode == PlayerMode::Frame) ctx.start_time = options.frame_ms;
   if (headless(p)) {
     // The clock follows the frames, so the music cannot play along; a video gets the file.
@@ -346,6 +373,8 @@ int run(Player& p, const PlayerOptions& options) {
     ctx.height = options.height;
     ctx.samples = options.samples;
     ctx.texture_settings.anisotropy = std::min(options.anisotropy, ctx.max_anisotropy);
+    ctx.refresh_rate =
+        refresh_rate_for(platform::display_modes(), ctx.color_bits, ctx.width, ctx.height);
     ctx.music_off = options.music_off || headless(p) ? 1 : 0;
     if (options.loop >= 0 && !headless(p)) ctx.loop = options.loop;
   } else if (!setup_dialog(ctx, p.choices, p.gamma)) {
@@ -357,6 +386,20 @@ int run(Player& p, const PlayerOptions& options) {
     ctx.texture_settings.anisotropy = p.choices.anisotropy;
   }
 
+  // Full screen: the display changes before the window that fills it exists. A display without
+  // the mode says so and the demo plays in a window of that size.
+  if (ctx.fullscreen) {
+    if (platform::display_mode_set({ctx.width, ctx.height, ctx.color_bits, ctx.refresh_rate})) {
+      platform::cursor_show(false);
+    } else {
+      platform::message_box("The display has no " + std::to_string(ctx.width) + "x" +
+                                std::to_string(ctx.height) + " mode at " +
+                                std::to_string(ctx.color_bits) +
+                                " bits per pixel; the demo plays in a window instead.",
+                            "Error");
+      ctx.fullscreen = 0;
+    }
+  }
   platform::desktop_size(&ctx.screen_width, &ctx.screen_height);
   install_hooks(p);
   platform::WindowHandlers handlers;
@@ -364,7 +407,9 @@ int run(Player& p, const PlayerOptions& options) {
     p.window = window;
     load(p);
   };
-  handlers.size = [&p](int w, int h) { picture_resize(p.ctx, w, h); };
+  // A window is one row taller than its picture size; a still or a video is exactly that size,
+  // so headless runs lay the picture and its bars out below the extra row and leave it out.
+  handlers.size = [&p](int w, int h) { picture_resize(p.ctx, w, headless(p) ? h - 1 : h); };
   handlers.paint = [&p] { paint(p); };
   handlers.key_down = [&p](platform::Key key) {
     if (key == platform::Key::Escape) shutdown(p);
@@ -385,10 +430,6 @@ int run(Player& p, const PlayerOptions& options) {
   std::string error;
   p.window = platform::window_create(desc, attributes, handlers, &error);
   if (p.window == nullptr) throw core::DemoError("", "no OpenGL context: " + error);
-  if (ctx.fullscreen) {
-    platform::display_mode_set(p.window, {ctx.width, ctx.height, ctx.color_bits, ctx.refresh_rate});
-    platform::cursor_show(false);
-  }
   platform::screensaver_inhibit();
   const int code = platform::run_event_loop(p.window);
   finish_capture(p);

@@ -43,8 +43,10 @@ bool music_load(const uint8_t* bytes, size_t size, std::string* error) {
   return g_music != nullptr;
 }
 
-void music_play() {
-  if (g_music != nullptr) Mix_PlayMusic(g_music, 0);
+bool music_play(int32_t from_ms) {
+  if (g_music == nullptr) return true;  // nothing to play, as was said when it was loaded
+  if (Mix_PlayMusic(g_music, 0) != 0) return false;
+  return from_ms <= 0 || Mix_SetMusicPosition(from_ms / 1000.0) == 0;
 }
 
 bool music_playing() {

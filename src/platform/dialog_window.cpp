@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/platform.h"
+
 namespace zarvo::platform {
 
 namespace {
@@ -54,7 +56,8 @@ Uint32 event_window(const SDL_Event& e) {
 // the dialog modal. True when the user asked to close the window.
 bool pump(SDL_Window* window, bool wait) {
   const Uint32 id = SDL_GetWindowID(window);
-  bool close = false;
+  // A quit signal closes a dialog as the user would.
+  bool close = signal_exit_code() != 0;
   SDL_Event e;
   // A user's dialog idles between events rather than redrawing flat out.
   bool have = wait ? SDL_WaitEventTimeout(&e, 15) != 0 : SDL_PollEvent(&e) != 0;

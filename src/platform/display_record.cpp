@@ -66,13 +66,31 @@ void ramp_set(const GammaRamp& ramp) {
   log("ramp set " + digest(ramp));
 }
 
-void mode_set(const DisplayMode& mode) {
-  log("mode set " + std::to_string(mode.width) + "x" + std::to_string(mode.height) + "x" +
-      std::to_string(mode.bits_per_pixel));
+std::vector<DisplayMode> modes() {
+  return {{320, 240, 32, 60}, {640, 480, 32, 60}, {800, 600, 32, 60}, {1024, 768, 32, 60}};
+}
+
+bool mode_set(const DisplayMode& mode) {
+  const std::string size = std::to_string(mode.width) + "x" + std::to_string(mode.height) + "x" +
+                           std::to_string(mode.bits_per_pixel);
+  for (const DisplayMode& m : modes()) {
+    if (m.width == mode.width && m.height == mode.height &&
+        m.bits_per_pixel == mode.bits_per_pixel) {
+      log("mode set " + size);
+      return true;
+    }
+  }
+  log("mode refused " + size);
+  return false;
 }
 
 void mode_leave() {
   log("mode desktop");
+}
+
+void window_created(int width, int height, bool popup) {
+  log("window " + std::to_string(width) + "x" + std::to_string(height) +
+      (popup ? " popup" : " framed"));
 }
 
 }  // namespace zarvo::platform::display_record

@@ -4,8 +4,11 @@
 //   "ramp read <digest>", "ramp set <digest>", "mode set <w>x<h>x<bits>", "mode desktop".
 // The digest is FNV-1a of the ramp's 768 entries, 8 hex digits. The display starts with a ramp
 // no program would build (linear red and green, blue at 200/256 of linear), so a test can tell
-// the user's ramp from the demo's. Internal to platform/.
+// the user's ramp from the demo's. It offers the 32-bit modes 320x240, 640x480, 800x600 and
+// 1024x768 at 60 Hz and refuses every other. Internal to platform/.
 #pragma once
+
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -16,7 +19,11 @@ bool active();
 
 GammaRamp ramp_get();
 void ramp_set(const GammaRamp& ramp);
-void mode_set(const DisplayMode& mode);
+// The modes the recorded display offers.
+std::vector<DisplayMode> modes();
+// False (and a "mode refused" line) for a mode it does not offer.
+bool mode_set(const DisplayMode& mode);
 void mode_leave();
+void window_created(int width, int height, bool popup);
 
 }  // namespace zarvo::platform::display_record

@@ -92,8 +92,9 @@ void repaint(Window* window);
 // Ends run_event_loop at its next iteration with `code`.
 void request_quit(int code);
 bool quit_requested();
-// SIGINT and SIGTERM arrive as a quit event, like the user closing the window; after one came,
-// this is the code the run ends with (128 + the signal's number, as shells expect), else 0.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) arrive as a quit event, like the user closing
+// the window; after one came, this is the code the run ends with (128 + the signal's number, as
+// shells expect), else 0. A signal the parent ignores (nohup) stays ignored.
 int signal_exit_code();
 
 // ---- Clock ----
@@ -115,8 +116,9 @@ bool audio_open(std::string* error);
 // format the mixer decodes (MP3, Ogg, WAV) is accepted. False when the device is not open or the
 // bytes do not decode.
 bool music_load(const uint8_t* bytes, size_t size, std::string* error);
-// Starts the stream once, from its start; it plays in real time on its own.
-void music_play();
+// Starts the stream once, `from_ms` milliseconds into the music; it plays in real time on its
+// own. False when the stream does not start there (it then plays from its start, or not at all).
+bool music_play(int32_t from_ms = 0);
 bool music_playing();
 // Frees the stream and closes the device. Safe to call twice.
 void audio_close();
@@ -129,12 +131,15 @@ struct DisplayMode {
   int refresh_rate = 0;    // Hz, 0 when unknown
 };
 
+// The desktop's size; after display_mode_set, the size of that mode.
 void desktop_size(int* width, int* height);
 // The modes of the first display in the driver's order.
 std::vector<DisplayMode> display_modes();
-// Switches the display for a full-screen window of `window`; the previous mode is restored by
-// display_mode_restore (and by shutdown). Returns false when the display refuses.
-bool display_mode_set(Window* window, const DisplayMode& mode);
+// Switches the display to `mode` for full screen, before the window that fills it exists: the
+// next popup window is made full screen in that mode (the switch shows when the window is
+// shown). Returns false, changing nothing, when the display offers no mode of that size and
+// depth. The previous mode is restored by display_mode_restore (and by shutdown).
+bool display_mode_set(const DisplayMode& mode);
 void display_mode_restore();
 
 struct GammaRamp {

@@ -34,23 +34,29 @@ struct State {
   // What must be given back to the user's display on the way out.
   std::optional<GammaRamp> saved_gamma;
   bool gamma_changed = false;
-  bool mode_changed = false;
+  // The full-screen mode chosen by display_mode_set; the main window enters it as it is made.
+  std::optional<DisplayMode> mode;
+  SDL_DisplayMode sdl_mode{};
+  bool signal_handled = false;
 };
 
 State g;
 
-// SIGINT and SIGTERM: SDL's handlers turn them into a quit event at the next pump, which every
-// event loop of ours already treats as the user closing the window. Ours sits in front of SDL's
-// only to keep the signal's number for the exit code.
-constexpr int kQuitSignals[] = {SIGINT, SIGTERM};
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) end the run like the user closing the window:
+// the handler only notes the signal, and the next pump of an event loop turns it into a quit
+// event, which every event loop of ours already handles. SDL keeps handlers of its own for SIGINT
+// and SIGTERM; ours sits in front of them and passes the signal on.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile std::sig_atomic_t g_signal = 0;
 constexpr size_t kQuitSignalCount = std::size(kQuitSignals);
-void (*g_sdl_handlers[kQuitSignalCount])(int) = {};
+bool g_signal_taken[kQuitSignalCount] = {};
+void (*g_previous_handlers[kQuitSignalCount])(int) = {};  // SDL's handler, or SIG_DFL
 
 void on_signal(int sig) {
   g_signal = sig;
   for (size_t i = 0; i < kQuitSignalCount; ++i) {
-    if (kQuitSignals[i] == sig && g_sdl_handlers[i] != nullptr) g_sdl_handlers[i](sig);
+    void (*previous)(int) = g_previous_handlers[i];
+    if (kQuitSignals[i] == sig && previous != SIG_DFL) previous(sig);
   }
   // SDL's handler puts itself back in place; put ours back in front of it.
   struct sigaction ours {};
@@ -59,16 +65,18 @@ void on_signal(int sig) {
   sigaction(sig, &ours, nullptr);
 }
 
-// Only where SDL installed its own: a signal the parent told us to ignore stays ignored.
+// A signal the parent told us to ignore (nohup, say) stays ignored, and a handler with
+// extended information is someone else's business.
 void signals_take() {
   for (size_t i = 0; i < kQuitSignalCount; ++i) {
     struct sigaction old {};
     sigaction(kQuitSignals[i], nullptr, &old);
-    if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler == SIG_DFL ||
-        old.sa_handler == SIG_IGN || old.sa_handler == on_signal) {
+    if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler == SIG_IGN ||
+        old.sa_handler == on_signal) {
       continue;
     }
-    g_sdl_handlers[i] = old.sa_handler;
+    g_previous_handlers[i] = old.sa_handler;
+    g_signal_taken[i] = true;
     struct sigaction ours {};
     ours.sa_handler = on_signal;
     sigemptyset(&ours.sa_mask);
@@ -76,15 +84,17 @@ void signals_take() {
   }
 }
 
-// Gives SDL its handlers back, so that quitting SDL puts the defaults back.
+// Gives SDL its handlers back (and the others their defaults), so that quitting SDL puts the
+// defaults back.
 void signals_release() {
   for (size_t i = 0; i < kQuitSignalCount; ++i) {
-    if (g_sdl_handlers[i] == nullptr) continue;
-    struct sigaction sdl {};
-    sdl.sa_handler = g_sdl_handlers[i];
-    sigemptyset(&sdl.sa_mask);
-    sigaction(kQuitSignals[i], &sdl, nullptr);
-    g_sdl_handlers[i] = nullptr;
+    if (!g_signal_taken[i]) continue;
+    struct sigaction previous {};
+    previous.sa_handler = g_previous_handlers[i];
+    sigemptyset(&previous.sa_mask);
+    sigaction(kQuitSignals[i], &previous, nullptr);
+    g_signal_taken[i] = false;
+    g_previous_handlers[i] = nullptr;
   }
 }
 
@@ -106,28 +116,43 @@ bool device_ramp_set(Window* w, const GammaRamp& ramp) {
   return SDL_SetWindowGammaRamp(w->sdl, ramp.red, ramp.green, ramp.blue) == 0;
 }
 
-bool device_mode_set(Window* w, const DisplayMode& mode) {
-  if (display_record::active()) {
-    display_record::mode_set(mode);
-    return true;
+// Bits per pixel of a display mode's format; a 4-byte format counts as 32, and drivers that
+// leave the format open use the desktop's.
+int mode_bits(Uint32 format) {
+  if (format == SDL_PIXELFORMAT_UNKNOWN) {
+    SDL_DisplayMode desktop{};
+    SDL_GetDesktopDisplayMode(0, &desktop);
+    format = desktop.format;
   }
-  SDL_DisplayMode wanted{};
-  wanted.w = mode.width;
-  wanted.h = mode.height;
-  wanted.refresh_rate = mode.refresh_rate;
-  SDL_DisplayMode closest{};
-  if (SDL_GetClosestDisplayMode(0, &wanted, &closest) == nullptr) return false;
-  if (SDL_SetWindowDisplayMode(w->sdl, &closest) != 0) return false;
-  return SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN) == 0;
+  return SDL_BYTESPERPIXEL(format) == 4 ? 32 : static_cast<int>(SDL_BITSPERPIXEL(format));
+}
+
+// The display's mode of exactly that size and depth, at the refresh rate asked for or else the
+// display's first (its highest) for that size.
+bool device_mode_find(const DisplayMode& mode, SDL_DisplayMode* found) {
+  const int count = SDL_GetNumDisplayModes(0);
+  bool have = false;
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode m{};
+    if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w != mode.width || m.h != mode.height) continue;
+    if (mode_bits(m.format) != mode.bits_per_pixel) continue;
+    if (!have || m.refresh_rate == mode.refresh_rate) *found = m;
+    have = true;
+    if (m.refresh_rate == mode.refresh_rate) break;
+  }
+  return have;
 }
 
 // Leaving full screen makes SDL put the desktop mode back.
-void device_mode_leave(Window* w) {
+void device_mode_leave() {
   if (display_record::active()) {
     display_record::mode_leave();
     return;
   }
-  SDL_SetWindowFullscreen(w->sdl, 0);
+  for (Window* w : g.windows) {
+    if ((SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN) != 0)
+      SDL_SetWindowFullscreen(w->sdl, 0);
+  }
 }
 
 Window* find_window(Uint32 id) {
@@ -157,8 +182,12 @@ bool try_create(Window* w, const WindowDesc& desc, const ContextAttributes& a, s
   set_gl_attributes(a);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   flags |= desc.popup ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
+  // The mode switch itself happens when the window is first shown.
+  const bool fullscreen = desc.popup && g.mode && !display_record::active();
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
   w->sdl = SDL_CreateWindow(desc.title.c_str(), desc.x, desc.y, std::max(desc.width, 1),
                             std::max(desc.height, 1), flags);
+  if (w->sdl != nullptr && fullscreen) SDL_SetWindowDisplayMode(w->sdl, &g.sdl_mode);
   if (w->sdl != nullptr) w->context = SDL_GL_CreateContext(w->sdl);
   if (w->context == nullptr) {
     if (error != nullptr) *error = SDL_GetError();
@@ -214,7 +243,13 @@ void dispatch(const SDL_Event& e) {
 }
 
 void pump(Window* window) {
-  SDL_Event e;
+  SDL_Event e{};
+  // A signal is handled once, as the quit event it stands for; SDL may send its own as well.
+  if (g_signal != 0 && !g.signal_handled) {
+    g.signal_handled = true;
+    e.type = SDL_QUIT;
+    dispatch(e);
+  }
   while (SDL_PollEvent(&e)) dispatch(e);
   // Sizes are compared rather than taken from events: not every driver sends resize events.
   for (Window* w : g.windows) {
@@ -235,6 +270,7 @@ bool init(std::string* error) {
   g.clock_base = static_cast<int64_t>(SDL_GetTicks64());
   g.quit = false;
   g.quit_code = 0;
+  g.signal_handled = false;
   return true;
 }
 
@@ -271,6 +307,9 @@ Window* window_create(const WindowDesc& desc, const ContextAttributes& attribute
   }
   SDL_GL_MakeCurrent(w->sdl, w->context);
   g.windows.push_back(w);
+  if (display_record::active() && !desc.hidden) {
+    display_record::window_created(desc.width, desc.height, desc.popup);
+  }
   if (w->handlers.create) w->handlers.create(w);
   return w;
 }
@@ -374,6 +413,11 @@ void message_box(const std::string& text, const std::string& caption) {
 }
 
 void desktop_size(int* width, int* height) {
+  if (g.mode) {
+    *width = g.mode->width;
+    *height = g.mode->height;
+    return;
+  }
   SDL_DisplayMode mode{};
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
     *width = 0;
@@ -385,36 +429,37 @@ void desktop_size(int* width, int* height) {
 }
 
 std::vector<DisplayMode> display_modes() {
+  if (display_record::active()) return display_record::modes();
   SDL_DisplayMode desktop{};
   SDL_GetDesktopDisplayMode(0, &desktop);
-  auto bits = [&desktop](Uint32 format) {
-    if (format == SDL_PIXELFORMAT_UNKNOWN) format = desktop.format;
-    return SDL_BYTESPERPIXEL(format) == 4 ? 32 : static_cast<int>(SDL_BITSPERPIXEL(format));
-  };
   std::vector<DisplayMode> modes;
   const int count = SDL_GetNumDisplayModes(0);
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode m{};
     if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w <= 0 || m.h <= 0) continue;
-    modes.push_back({m.w, m.h, bits(m.format), m.refresh_rate});
+    modes.push_back({m.w, m.h, mode_bits(m.format), m.refresh_rate});
   }
   // Drivers without a mode list (offscreen) still have the desktop's mode.
   if (modes.empty() && desktop.w > 0 && desktop.h > 0) {
-    modes.push_back({desktop.w, desktop.h, bits(desktop.format), desktop.refresh_rate});
+    modes.push_back({desktop.w, desktop.h, mode_bits(desktop.format), desktop.refresh_rate});
   }
   return modes;
 }
 
-bool display_mode_set(Window* window, const DisplayMode& mode) {
-  if (!device_mode_set(window, mode)) return false;
-  g.mode_changed = true;
+bool display_mode_set(const DisplayMode& mode) {
+  if (display_record::active()) {
+    if (!display_record::mode_set(mode)) return false;
+  } else if (!device_mode_find(mode, &g.sdl_mode)) {
+    return false;
+  }
+  g.mode = mode;
   return true;
 }
 
 void display_mode_restore() {
-  if (!g.mode_changed) return;
-  g.mode_changed = false;
-  for (Window* w : g.windows) device_mode_leave(w);
+  if (!g.mode) return;
+  g.mode.reset();
+  device_mode_leave();
 }
 
 std::optional<GammaRamp> gamma_get(Window* window) {

@@ -39,6 +39,10 @@ Action click(const std::string& title, int id, int item = -1) {
 Action hold(const std::string& title, int id, int item, int frames) {
   return {title, id, item, ImGuiKey_COUNT, frames, {}};
 }
+// The pointer moves onto the control and stays there, with no button down.
+Action hover(const std::string& title, int id, int item = -1) {
+  return {title, id, item, ImGuiKey_COUNT, 0, {}};
+}
 Action press(const std::string& title, ImGuiKey key) {
   return {title, 0, -1, key, 1, {}};
 }
@@ -97,11 +101,11 @@ class ScriptedUser {
       return;
     }
     // Phases: hover, `hold` frames down, then (for a drag) down at the target, then up. A click
-    // follows its control, which may still be settling (a list's entries on the frame the list
-    // opens); a press held or dragged stays where it began, as the pressed part may move.
+    // or a hover follows its control, which may still be settling (a list's entries on the frame
+    // the list opens); a press held or dragged stays where it began, as the pressed part may move.
     const bool dragging = static_cast<bool>(a.drag_to_y);
     const int up = 1 + a.hold + (dragging ? 1 : 0);
-    if (phase_ == 0 || (!dragging && a.hold == 1)) {
+    if (phase_ == 0 || (!dragging && a.hold <= 1)) {
       const std::optional<ControlRect> r = control_rect(title, a.id, a.item);
       if (!r) return;  // a list entry shows once its list has opened
       press_at_ = ImVec2(r->x + r->width / 2, r->y + r->height / 2);
@@ -268,6 +272,45 @@ TEST(SetupDialog, EscapeExits) {
   ScriptedUser user({press(kSetupTitle, ImGuiKey_Escape)});
   EXPECT_FALSE(setup_dialog(ctx, choices, gamma));
   EXPECT_TRUE(user.finished());
+}
+
+// An open drop-down list has Escape and Enter to itself: Escape closes it as it was, Enter chooses
+// the entry under the pointer or the one the arrow keys moved to. Only then does Enter start.
+TEST(SetupDialog, OpenListTakesEscapeAndEnter) {
+  struct Case {
+    const char* name;
+    std::vector<Action> in_list;  // after the list was opened by a click
+    int list;
+    int32_t depth_bits, texture_format;
+  };
+  const Case cases[] = {
+      {"escape", {press(kSetupTitle, ImGuiKey_Escape)}, 1008, 24, 2},
+      {"enter on the entry under the pointer",
+       {hover(kSetupTitle, 1008, 0), press(kSetupTitle, ImGuiKey_Enter)},
+       1008,
+       16,
+       2},
+      {"enter after the arrow keys",
+       {press(kSetupTitle, ImGuiKey_UpArrow), press(kSetupTitle, ImGuiKey_UpArrow),
+        press(kSetupTitle, ImGuiKey_DownArrow), press(kSetupTitle, ImGuiKey_Enter)},
+       1011,
+       24,
+       0},  // "compressed", up to "16", down to "32"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::DemoContext ctx = probed_context();
+    SetupChoices choices;
+    GammaState gamma;
+    std::vector<Action> actions = {click(kSetupTitle, c.list)};
+    actions.insert(actions.end(), c.in_list.begin(), c.in_list.end());
+    actions.push_back(press(kSetupTitle, ImGuiKey_Enter));  // the list is closed: Start
+    ScriptedUser user(actions);
+    EXPECT_TRUE(setup_dialog(ctx, choices, gamma));
+    EXPECT_TRUE(user.finished());
+    EXPECT_EQ(ctx.depth_bits, c.depth_bits);
+    EXPECT_EQ(choices.texture_format, c.texture_format);
+  }
 }
 
 TEST(SetupDialog, OpensDiagnosticsAndGamma) {

@@ -151,7 +151,7 @@ DisplayRecord read_record(const fs::path& path) {
     } else if (line.rfind("ramp set ", 0) == 0) {
       r.final_ramp = line.substr(9);
       if (r.final_ramp != r.user_ramp) r.ramp_changed = true;
-    } else if (line.rfind("mode ", 0) == 0) {
+    } else if (line.rfind("mode set ", 0) == 0 || line == "mode desktop") {
       r.final_mode = line;
       if (line.rfind("mode set ", 0) == 0) r.mode_changed = true;
     }
@@ -211,6 +211,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGTERM);
+  sigaddset(&defaults, SIGHUP);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   sigset_t none;
   sigemptyset(&none);
@@ -281,13 +282,13 @@ class DisplayRestoreTest : public ::testing::Test {
   }
 
   // Starts the player full screen on the demo folder, offscreen unless `display` names an X one.
-  pid_t start(const std::string& display = "") {
+  pid_t start(const std::string& display = "", const std::string& size = "320x240") {
     std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy",
                                     "ZARVO_DISPLAY_RECORD=" + record.string()};
     env.push_back(display.empty() ? "SDL_VIDEODRIVER=offscreen" : "SDL_VIDEODRIVER=x11");
     if (!display.empty()) env.push_back("DISPLAY=" + display);
     return spawn({ZARVO_PLAYER, "--data", dir.string(), "--no-setup", "--fullscreen", "--size",
-                  "320x240", "--no-music"},
+                  size, "--no-music"},
                  env, dir / "stderr.txt");
   }
 
@@ -310,6 +311,47 @@ TEST_F(DisplayRestoreTest, EndOfTheDemo) {
   write(demo(1, "0:0:300"));
   EXPECT_EQ(play(), 0) << said();
   expect_restored(read_record(record), true);
+}
+
+// Where a line starting with `prefix` is in the record, or npos.
+size_t line_at(const std::string& text, const std::string& prefix) {
+  return text.rfind(prefix, 0) == 0 ? 0 : text.find("\n" + prefix);
+}
+
+// The display changes to the full-screen mode before the window that fills it is made, and the
+// demo is loaded in it; a mode the display does not have is said and the demo plays in a window.
+TEST_F(DisplayRestoreTest, ModeChangesBeforeTheWindowOrPlaysWindowed) {
+  struct Case {
+    const char* size;
+    const char* mode_line;  // the record's line for the mode change
+    const char* window_line;
+  };
+  const Case cases[] = {
+      {"640x480", "mode set 640x480x32", "window 640x480 popup"},
+      {"300x200", "mode refused 300x200x32", "window 300x200 framed"},
+  };
+  write(demo(1, "0:0:300"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    fs::remove(record);
+    const pid_t pid = start("", c.size);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(wait_exit(pid, 120), 0) << said();
+    const DisplayRecord r = read_record(record);
+    const size_t mode = line_at(r.text, c.mode_line), window = line_at(r.text, c.window_line);
+    const size_t loading = line_at(r.text, "ramp set");  // the ramp is applied as loading begins
+    ASSERT_NE(mode, std::string::npos) << r.text;
+    ASSERT_NE(window, std::string::npos) << r.text;
+    EXPECT_LT(mode, window) << r.text;
+    EXPECT_LT(window, loading) << r.text;
+    EXPECT_EQ(r.final_mode, "mode desktop") << r.text;
+    const bool refused = std::string(c.mode_line).rfind("mode refused", 0) == 0;
+    EXPECT_EQ(r.mode_changed, !refused) << r.text;
+    EXPECT_EQ(
+        said().find("The display has no 300x200 mode at 32 bits per pixel") != std::string::npos,
+        refused)
+        << said();
+  }
 }
 
 // Every reader's fatal failure after the display was changed, and the release schedule's.
@@ -390,7 +432,7 @@ class SignalTest : public DisplayRestoreTest {
 
 TEST_F(SignalTest, DuringLoadingEndsPromptly) {
   const double full_run = write_slow_demo();
-  for (int sig : {SIGTERM, SIGINT}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
     fs::remove(record);
     const pid_t pid = start();
@@ -407,13 +449,13 @@ TEST_F(SignalTest, DuringLoadingEndsPromptly) {
 
 TEST_F(DisplayRestoreTest, SignalDuringPlayback) {
   write(demo(1, "5:0:0"));
-  for (int sig : {SIGTERM, SIGINT}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
     fs::remove(record);
     const pid_t pid = start();
-    // The full-screen mode is set when loading is over.
-    ASSERT_TRUE(wait_line(pid, record, "mode set", 60)) << said();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Loading one small ball is over long before a second has passed.
+    ASSERT_TRUE(wait_line(pid, record, "ramp set", 60)) << said();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     kill(pid, sig);
     EXPECT_EQ(wait_exit(pid, 30), 128 + sig) << said();
     expect_restored(read_record(record), true);
@@ -433,11 +475,14 @@ class EscapeTest : public DisplayRestoreTest {
     server = spawn({xvfb, "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, {},
                    dir / "xvfb.txt", fds[1]);
     close(fds[1]);
-    char number[16] = {};
-    const ssize_t got = read(fds[0], number, sizeof number - 1);
+    // Xvfb writes the number and the newline apiece and dies when the second write finds the
+    // pipe closed: read up to the newline.
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    ASSERT_GT(got, 0) << "Xvfb gave no display";
-    display = ":" + std::string(number, size_t(got - (number[got - 1] == '\n' ? 1 : 0)));
+    ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
+    display = ":" + number;
   }
   void TearDown() override {
     if (server > 0) {
@@ -462,21 +507,30 @@ class EscapeTest : public DisplayRestoreTest {
 TEST_F(EscapeTest, DuringPlayback) {
   write(demo(1, "5:0:0"));
   const pid_t pid = start(display);
-  ASSERT_TRUE(wait_line(pid, record, "mode set", 60)) << said();
+  ASSERT_TRUE(wait_line(pid, record, "ramp set", 60)) << said();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // past the one ball's loading
   escape();
   EXPECT_EQ(wait_exit(pid, 30), 0) << said();
   expect_restored(read_record(record), true);
 }
 
 TEST_F(EscapeTest, DuringLoading) {
-  write(demo(160, "5:0:0", 70));
-  const pid_t pid = start(display);
+  // How long loading and the shortest of playbacks take when nothing stops them.
+  write(demo(160, "0:0:100", 70));
+  Clock::time_point begun = Clock::now();
+  pid_t pid = start(display);
+  ASSERT_EQ(wait_exit(pid, 300), 0) << said();
+  const double full_run = std::chrono::duration<double>(Clock::now() - begun).count();
+
+  fs::remove(record);
+  pid = start(display);
   ASSERT_TRUE(wait_line(pid, record, "ramp set", 60)) << said();
+  begun = Clock::now();
   escape();
   EXPECT_EQ(wait_exit(pid, 30), 0) << said();
-  const DisplayRecord r = read_record(record);
-  EXPECT_FALSE(r.mode_changed) << "loading ran to its end:\n" << r.text;
-  expect_restored(r, false);
+  const double after = std::chrono::duration<double>(Clock::now() - begun).count();
+  EXPECT_LT(after, full_run / 3) << "loading ran to its end; a full run takes " << full_run << " s";
+  expect_restored(read_record(record), true);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The player's command line: accepted forms and the refusals that end with usage and code 2.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "app/options.h"
@@ -38,13 +39,16 @@ TEST(Options, SettingsModesAndTimes) {
   EXPECT_EQ(o.player.loop, 1);
   EXPECT_EQ(o.player.start_ms, 62345);
 
-  const ParsedOptions frame = parse({"--frame", "0:10:0", "--out", "f.png"});
+  // Output files are named from the folder the command runs in, not from --data.
+  const std::filesystem::path here = std::filesystem::current_path();
+  const ParsedOptions frame = parse({"--data", "d", "--frame", "0:10:0", "--out", "f.png"});
   EXPECT_EQ(frame.player.mode, PlayerMode::Frame);
   EXPECT_EQ(frame.player.frame_ms, 10000);
-  EXPECT_EQ(frame.player.out_path, "f.png");
-  const ParsedOptions capture = parse({"--capture", "v.mp4", "--fps", "60"});
+  EXPECT_EQ(frame.player.out_path, (here / "f.png").string());
+  const ParsedOptions capture = parse({"--capture", "out/v.mp4", "--fps", "60"});
   EXPECT_EQ(capture.player.mode, PlayerMode::Capture);
-  EXPECT_EQ(capture.player.out_path, "v.mp4");
+  EXPECT_EQ(capture.player.out_path, (here / "out/v.mp4").string());
+  EXPECT_EQ(parse({"--capture", "/tmp/v.mp4"}).player.out_path, "/tmp/v.mp4");
   EXPECT_EQ(capture.player.fps, 60);
   EXPECT_EQ(parse({"--benchmark"}).player.mode, PlayerMode::Benchmark);
   EXPECT_EQ(parse({"--gl-info"}).player.mode, PlayerMode::GlInfo);
@@ -52,6 +56,14 @@ TEST(Options, SettingsModesAndTimes) {
   EXPECT_TRUE(parse({"--version"}).version);
   // A setting on its own skips the dialog too: it would be ignored otherwise.
   EXPECT_TRUE(parse({"--size", "320x240"}).player.no_setup);
+}
+
+TEST(Options, TimesAreWrittenAsTheScriptsWriteThem) {
+  EXPECT_EQ(format_time(0), "0:00:000");
+  EXPECT_EQ(format_time(62345), "1:02:345");
+  int32_t back = 0;
+  ASSERT_TRUE(parse_time(format_time(725009).c_str(), &back));
+  EXPECT_EQ(back, 725009);
 }
 
 TEST(Options, Refusals) {
@@ -70,6 +82,7 @@ TEST(Options, Refusals) {
       {"--out", "f.png"},    // without --frame
       {"--frame", "0:1:0", "--out", "f.png", "--capture", "v.mp4"},
       {"--benchmark", "--gl-info"},
+      {"--frame", "0:1:0", "--out", ""},
   };
   for (const auto& args : bad) {
     const ParsedOptions o = parse(args);

@@ -97,11 +97,12 @@ class PlayerTest : public ::testing::Test {
     if (std::getenv("ZARVO_KEEP") == nullptr) fs::remove_all(dir);
   }
 
-  void write_demo(const std::string& object_path) {
-    const std::string script =
-        "init\nset maxscenes 2\nset global duration 0:1:200\nset global end 0:1:200\nend_init\n"
-        "begin\nload scene Cube Demo/Cube.lws\n"
-        "play scene Cube Camera from 0:0:0 at 0:0:0 to 0:2:0\nend\n";
+  // The cube from 0 to `end`.
+  void write_demo(const std::string& object_path, const std::string& end = "0:1:200") {
+    const std::string script = "init\nset maxscenes 2\nset global duration " + end +
+                               "\nset global end " + end +
+                               "\nend_init\nbegin\nload scene Cube Demo/Cube.lws\n"
+                               "play scene Cube Camera from 0:0:0 at 0:0:0 to 9:0:0\nend\n";
     std::vector<data::PackEntry> entries = {
         {"Demo/Skrypt.txt", bytes(script)},
         {"Demo/Cube.lws", bytes(scene())},
@@ -139,15 +140,17 @@ class PlayerTest : public ::testing::Test {
                static_cast<std::streamsize>(archive.size()));
   }
 
-  // Runs the player on the demo folder; returns its exit code, with stderr in `said` and stdout
-  // in `printed`. `prefix` goes before the command (environment settings).
+  // Runs the player on the demo folder, from the folder `from` when it is given; returns its exit
+  // code, with stderr in `said` and stdout in `printed`. `prefix` goes right before the player
+  // (environment settings, which override the test's own, or an env command).
   int play(std::string* said, const std::string& extra = "", std::string* printed = nullptr,
-           const std::string& prefix = "") {
+           const std::string& prefix = "", const fs::path& from = {}) {
     const fs::path err = dir / "stderr.txt", out = dir / "stdout.txt";
-    const std::string command = prefix + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                                std::string(ZARVO_PLAYER) + "' --data '" + dir.string() +
-                                "' --windowed --size 320x240 " + extra + " 2>'" + err.string() +
-                                "' >'" + out.string() + "'";
+    const std::string command = (from.empty() ? "" : "cd '" + from.string() + "' && ") +
+                                "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + prefix + " '" +
+                                std::string(ZARVO_PLAYER) + "' --data '" + dir.string() + "' " +
+                                settings + " " + extra + " 2>'" + err.string() + "' >'" +
+                                out.string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream in(err);
     said->assign(std::istreambuf_iterator<char>(in), {});
@@ -170,7 +173,25 @@ class PlayerTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
+  // Decodes the audio of `file` (a video, or what a disk audio device wrote, given as `format`)
+  // and returns the share of its samples that belong to the test's tone rather than silence.
+  double loud_share(const fs::path& file, const std::string& format = "") {
+    const fs::path raw = dir / "decoded.raw";
+    const std::string command = "ffmpeg -v error -y " + format + " -i '" + file.string() +
+                                "' -vn -f s16le -ac 1 '" + raw.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(raw, std::ios::binary);
+    const std::vector<char> b{std::istreambuf_iterator<char>(in), {}};
+    size_t loud = 0;
+    for (size_t i = 0; i + 1 < b.size(); i += 2) {
+      const int16_t v = static_cast<int16_t>(uint8_t(b[i]) | uint8_t(b[i + 1]) << 8);
+      if (std::abs(v) > 3000) ++loud;
+    }
+    return b.size() < 2000 ? 0 : double(loud) / double(b.size() / 2);
+  }
+
   fs::path dir;
+  std::string settings = "--windowed --size 320x240";  // what every run is given
 };
 
 TEST_F(PlayerTest, PlaysADemoToItsEnd) {
@@ -195,9 +216,9 @@ TEST_F(PlayerTest, StillShowsTheCubeOnTheBackdropAndIsRepeatable) {
   ASSERT_EQ(play(&said, "--frame 0:0:500 --out '" + second.string() + "'"), 0) << said;
   const Picture a = test::read_png(first);
   const Picture b = test::read_png(second);
+  // The picture alone, without the window's extra row.
   ASSERT_EQ(a.width, 320);
-  // The window is one row taller than the picture.
-  ASSERT_EQ(a.height, 241);
+  ASSERT_EQ(a.height, 240);
   EXPECT_EQ(a.pixels, b.pixels);  // the same time gives the same picture
   // Backdrop (0.1, 0.2, 0.3) in a corner of the picture, the lit red cube in its centre.
   const std::array<int, 4> corner = pixel(a, 2, 2);
@@ -207,6 +228,27 @@ TEST_F(PlayerTest, StillShowsTheCubeOnTheBackdropAndIsRepeatable) {
   const std::array<int, 4> centre = pixel(a, 160, 120);
   EXPECT_GT(centre[0], centre[1] + 30) << centre[0] << " " << centre[1] << " " << centre[2];
   EXPECT_GT(centre[0], centre[2] + 30);
+}
+
+// A still of a size other than 4:3 is that size too: the 4:3 picture with its bars beside it.
+TEST_F(PlayerTest, StillOfAWideSizeHasBarsBesideThePicture) {
+  write_demo("Demo/cube.lwo");
+  const fs::path still = dir / "wide.png";
+  std::string said;
+  ASSERT_EQ(play(&said, "--size 400x240 --frame 0:0:500 --out '" + still.string() + "'"), 0)
+      << said;
+  const Picture p = test::read_png(still);
+  ASSERT_EQ(p.width, 400);
+  ASSERT_EQ(p.height, 240);
+  for (int x : {0, 39, 360, 399}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(pixel(p, x, 120)[0] + pixel(p, x, 120)[1] + pixel(p, x, 120)[2], 0);
+  }
+  // The backdrop from the picture's first column to its last, and in its top row.
+  for (const auto& [x, y] : {std::pair{40, 2}, std::pair{359, 2}, std::pair{100, 0}}) {
+    SCOPED_TRACE(x);
+    EXPECT_NEAR(pixel(p, x, y)[2], 77, 2);
+  }
 }
 
 // Mean column of the pixels whose red stands out: where the cube is on the picture.
@@ -291,6 +333,15 @@ TEST_F(PlayerTest, CaptureMakesAVideoWithMusicWhoseFramesAreThePlayersFrames) {
   const std::string streams = probe(video);
   EXPECT_NE(streams.find("video,1.300000,13\n"), std::string::npos) << streams;
   EXPECT_NE(streams.find("audio,"), std::string::npos) << streams;
+  // The picture alone, without the window's extra row (which, being odd, was padded to 242).
+  const fs::path size = dir / "size.txt";
+  ASSERT_EQ(std::system(("ffprobe -v error -select_streams v -show_entries stream=width,height "
+                         "-of csv=p=0 '" +
+                         video.string() + "' >'" + size.string() + "'")
+                            .c_str()),
+            0);
+  std::ifstream size_in(size);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(size_in), {}), "320,240\n");
 
   // Frame 5 of the video is the picture at 500 ms, as far as the encoding keeps it.
   const fs::path from_video = dir / "from_video.png", direct = dir / "direct.png";
@@ -308,6 +359,95 @@ TEST_F(PlayerTest, CaptureMakesAVideoWithMusicWhoseFramesAreThePlayersFrames) {
     }
   }
   EXPECT_LT(difference / (b.width * b.height * 3), 4.0);
+}
+
+// --start puts the music where the picture is, in a video as on the speakers: the tone begins at
+// 2 s, and a run from 2 s hears it at once.
+TEST_F(PlayerTest, MusicStartsAtTheStartTime) {
+  write_demo("Demo/cube.lwo", "0:3:0");
+  test::make_mp3(dir, 2, 2);
+  const fs::path speakers = dir / "speakers.raw";
+  std::string said;
+  ASSERT_EQ(play(&said, "--start 0:2:0", nullptr,
+                 "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + speakers.string() + "'"),
+            0)
+      << said;
+  EXPECT_GT(loud_share(speakers, "-f s16le -ar 44100 -ac 2"), 0.3);
+
+  const fs::path video = dir / "from_two.mp4";
+  ASSERT_EQ(play(&said, "--start 0:2:0 --capture '" + video.string() + "' --fps 10"), 0) << said;
+  EXPECT_GT(loud_share(video), 0.3);
+}
+
+TEST_F(PlayerTest, RelativeOutputIsWrittenWhereTheCommandRuns) {
+  write_demo("Demo/cube.lwo");
+  const fs::path here = dir / "here";
+  fs::create_directories(here);
+  std::string said;
+  ASSERT_EQ(play(&said, "--frame 0:0:500 --out still.png", nullptr, "", here), 0) << said;
+  EXPECT_TRUE(fs::exists(here / "still.png"));
+  EXPECT_FALSE(fs::exists(dir / "still.png"));
+}
+
+// The end of the demo (1200 ms) is its last frame; a time after it is refused before any work.
+TEST_F(PlayerTest, TimesAfterTheEndAreRefused) {
+  write_demo("Demo/cube.lwo");
+  const fs::path still = dir / "end.png";
+  struct Case {
+    std::string args;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"--frame 0:1:200 --out '" + still.string() + "'", 0},
+      {"--frame 0:1:201 --out '" + still.string() + "'", 2},
+      {"--start 0:5:0", 2},
+      {"--start 0:2:0 --benchmark", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    fs::remove(still);
+    std::string said;
+    EXPECT_EQ(play(&said, c.args), c.exit_code) << said;
+    const bool frame = c.args.rfind("--frame", 0) == 0;
+    if (c.exit_code == 0) {
+      EXPECT_TRUE(fs::exists(still));
+    } else {
+      EXPECT_FALSE(fs::exists(still));
+      EXPECT_NE(said.find(frame ? "--frame" : "--start"), std::string::npos) << said;
+      EXPECT_NE(said.find("the end of the demo, which lasts 0:01:200"), std::string::npos) << said;
+    }
+  }
+}
+
+TEST_F(PlayerTest, WithoutADisplayPlayingIsRefusedWithTheHeadlessWays) {
+  write_demo("Demo/cube.lwo");
+  settings = "";  // plain zarvo
+  std::string said;
+  EXPECT_NE(play(&said, "", nullptr, "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY"), 0);
+  EXPECT_NE(said.find("no display"), std::string::npos) << said;
+  EXPECT_NE(said.find("--capture"), std::string::npos) << said;
+  EXPECT_NE(said.find("--frame"), std::string::npos) << said;
+}
+
+// The disk audio driver makes its file when the device opens, and a missing device or music file
+// is said; a headless run shows neither.
+TEST_F(PlayerTest, HeadlessRunsOpenNoAudioDevice) {
+  write_demo("Demo/cube.lwo", "0:0:300");
+  const fs::path speakers = dir / "speakers.raw";
+  const std::string env = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + speakers.string() + "'";
+  for (const std::string& args :
+       {"--frame 0:0:100 --out '" + (dir / "f.png").string() + "'", std::string("--benchmark"),
+        "--capture '" + (dir / "v.mp4").string() + "' --fps 10"}) {
+    SCOPED_TRACE(args);
+    std::string said;
+    ASSERT_EQ(play(&said, args, nullptr, env), 0) << said;
+    EXPECT_FALSE(fs::exists(speakers));
+    EXPECT_EQ(said.find("Brak pilku"), std::string::npos) << said;
+  }
+  // The same environment lets a playing run open the device.
+  std::string said;
+  ASSERT_EQ(play(&said, "", nullptr, env), 0) << said;
+  EXPECT_TRUE(fs::exists(speakers));
 }
 
 TEST_F(PlayerTest, CaptureWithoutFfmpegSaysSo) {

@@ -22,9 +22,10 @@ void put32(std::ofstream& out, uint32_t v) {
 
 }  // namespace
 
-std::filesystem::path make_mp3(const std::filesystem::path& dir, int seconds) {
+std::filesystem::path make_mp3(const std::filesystem::path& dir, int seconds, int silent_seconds) {
   const std::filesystem::path wav = dir / "tone.wav";
-  const uint32_t rate = 44100, frames = rate * static_cast<uint32_t>(seconds);
+  const uint32_t rate = 44100, silent = rate * static_cast<uint32_t>(silent_seconds);
+  const uint32_t frames = silent + rate * static_cast<uint32_t>(seconds);
   std::ofstream out(wav, std::ios::binary);
   out.write("RIFF", 4);
   put32(out, 36 + frames * 4);
@@ -39,7 +40,8 @@ std::filesystem::path make_mp3(const std::filesystem::path& dir, int seconds) {
   out.write("data", 4);
   put32(out, frames * 4);
   for (uint32_t i = 0; i < frames; ++i) {
-    const auto s = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 440 * i / rate));
+    const auto s =
+        i < silent ? int16_t(0) : static_cast<int16_t>(12000 * std::sin(2 * M_PI * 440 * i / rate));
     put16(out, uint16_t(s));
     put16(out, uint16_t(s));
   }
