@@ -89,37 +89,39 @@ std::optional<PixelBuffer> bmp_read(TextureEntry& entry, data::VirtualFile file)
     refuse(file, "compressed BMP (method " + std::to_string(compression) + ") is not supported");
   }
 
-  // Rows are as long as the pixels need; files whose image size allows it store them padded
-  // to 4 bytes, and the padding is dropped here so that every decoder delivers packed rows.
+  // Stored rows are padded to 4 bytes. An image-size field of 0 is what uncompressed files
+  // normally carry, so the padded row length comes from the width and the depth; a nonzero field
+  // too small for padded rows marks a writer that packs them. The padding is dropped here so
+  // that every decoder delivers packed rows, and the last row may go without it.
   const uint64_t rows = uint64_t(height < 0 ? -int64_t(height) : height);
   const uint64_t packed_row = (uint64_t(bit_count) * uint64_t(width) + 7) / 8;
   const uint64_t padded_row = (uint64_t(bit_count) * uint64_t(width) + 31) / 32 * 4;
-  uint64_t stored_row = packed_row;
+  uint64_t stored_row = padded_row;
   if (image_size != 0) {
     if (image_size < rows * packed_row) {
       refuse(file, "BMP image size " + std::to_string(image_size) + " is too small for " +
                        std::to_string(width) + " x " + std::to_string(rows) + " pixels");
     }
-    if (image_size >= rows * padded_row) stored_row = padded_row;
+    if (image_size < rows * padded_row) stored_row = packed_row;
   }
-  if (rows * stored_row > image_bytes_left(file)) return fail(file, "Bitmap reading failed");
+  if ((rows - 1) * stored_row + packed_row > image_bytes_left(file)) {
+    return fail(file, "Bitmap reading failed");
+  }
 
   PixelBuffer pixels;
-  std::vector<uint8_t> row;
   try {
     pixels.resize(size_t(rows * packed_row));
-    row.resize(size_t(stored_row));
   } catch (const std::bad_alloc&) {
     return fail(file, "Not enought memory for bitmap");
   }
   for (uint64_t r = 0; r < rows; ++r) {
-    if (data::vfile_read(row.data(), 1, row.size(), file) != row.size()) {
-      return fail(file, "Bitmap reading failed");
-    }
     // A negative height means the file stores its rows top-down.
     const uint64_t target = height < 0 ? rows - 1 - r : r;
-    std::copy(row.begin(), row.begin() + ptrdiff_t(packed_row),
-              pixels.begin() + ptrdiff_t(target * packed_row));
+    uint8_t* row = pixels.data() + target * packed_row;
+    if (data::vfile_read(row, 1, size_t(packed_row), file) != packed_row) {
+      return fail(file, "Bitmap reading failed");
+    }
+    if (r + 1 < rows) data::vfile_seek(file, int32_t(stored_row - packed_row), 1);
   }
 
   data::vfile_rewind(file);

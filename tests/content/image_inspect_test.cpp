@@ -27,7 +27,7 @@ TEST(InspectImage, DescribesTheDecodeAndDumpsItsBuffer) {
   };
   const Case cases[] = {
       {"Demo/a.bmp",
-       test::bmp_file(1, 2, 24, {1, 2, 3, 4, 5, 6}, 0),
+       test::bmp_file(1, 2, 24, test::bmp_padded_rows(1, 24, {1, 2, 3, 4, 5, 6}), 0),
        R"({"file":"Demo/a.bmp","kind":"bmp","width":1,"height":2,"bits":24,"rows":"bottom-up",)"
        R"("channels":"bgr","bytes":6})",
        {1, 2, 3, 4, 5, 6}},
