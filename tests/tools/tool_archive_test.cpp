@@ -151,6 +151,55 @@ TEST_F(ToolArchiveTest, UnpackNeverWritesOutsideTheFolder) {
   EXPECT_FALSE(fs::exists(root_ / "escaped.txt"));
 }
 
+// A link is packed under its own place in the folder, whatever it points at, so the archive
+// unpacks again; a link the packer cannot follow to a file stops it, naming the link.
+TEST_F(ToolArchiveTest, PackNamesLinksByTheirPlaceAndStopsAtLinksToNoFile) {
+  write(root_ / "outside.txt", {'o'});
+  write(root_ / "in" / "Demo" / "real.txt", {'r'});
+  fs::create_symlink(root_ / "outside.txt", root_ / "in" / "host");
+  fs::create_symlink("real.txt", root_ / "in" / "Demo" / "alias");
+  const fs::path archive = root_ / "links.dat";
+  ToolRun r = tool({"pack", (root_ / "in").string(), archive.string()});
+  ASSERT_EQ(r.code, 0) << r.output;
+  r = tool({"list", archive.string()});
+  EXPECT_EQ(r.output, "1 Demo/alias\n1 Demo/real.txt\n1 host\n");
+  r = tool({"unpack", archive.string(), (root_ / "out").string()});
+  ASSERT_EQ(r.code, 0) << r.output;
+  const std::map<std::string, std::vector<uint8_t>> expected = {
+      {"Demo/alias", {'r'}}, {"Demo/real.txt", {'r'}}, {"host", {'o'}}};
+  EXPECT_EQ(tree(root_ / "out"), expected);
+
+  struct Case {
+    const char* name;
+    fs::path target;
+    bool folder;
+    const char* problem;
+  };
+  fs::create_directories(root_ / "elsewhere");
+  const Case refused[] = {
+      {"gone", root_ / "missing.txt", false, "which does not exist"},
+      {"loop", "loop", false, "which cannot be followed"},
+      {"sub", root_ / "elsewhere", true, "is a link to the folder"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = root_ / (std::string("bad-") + c.name);
+    write(dir / "a.txt", {'a'});
+    if (c.folder) {
+      fs::create_directory_symlink(c.target, dir / c.name);
+    } else {
+      fs::create_symlink(c.target, dir / c.name);
+    }
+    const fs::path out = root_ / (std::string(c.name) + ".dat");
+    r = tool({"pack", dir.string(), out.string()});
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find((dir / c.name).string() + ": is a link to"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find(c.problem), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
 TEST_F(ToolArchiveTest, UnpackWritesTheFirstOfDuplicatePaths) {
   write(root_ / "dup.dat",
         data::archive_pack({{"Demo\\a.txt", {'1'}}, {"Demo/a.txt", {'2'}}, {"b", {'3'}}}, false));
