@@ -2,15 +2,18 @@
 // name is in the archive and reads, the content covers what the sample is for, the generator
 // gives the same bytes every run, and the music is a real MP3 as long as the demo.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -215,6 +218,27 @@ TEST(SampleGenerator, IsDeterministicAndIsWhatTheBuildWrote) {
   EXPECT_EQ(first, second);
   EXPECT_EQ(read_file(fs::path(ZARVO_SAMPLE_DIR) / "demo.dat"), first)
       << "the build's sample is not what the generator makes now";
+}
+
+// Without the encoder the generator says to install it and writes nothing, not even the folder:
+// a demo.dat without its music would be a sample that plays in silence.
+TEST(SampleGenerator, WithoutLameStopsBeforeWritingAnything) {
+  const fs::path root = fs::temp_directory_path() / ("zarvo_no_lame_" + std::to_string(::getpid()));
+  fs::create_directories(root / "bin");
+  const char* saved = std::getenv("PATH");
+  const std::string old_path = saved != nullptr ? saved : "";
+  ::setenv("PATH", (root / "bin").c_str(), 1);
+  std::string message;
+  try {
+    sample_write(root / "out");
+  } catch (const std::runtime_error& e) {
+    message = e.what();
+  }
+  ::setenv("PATH", old_path.c_str(), 1);
+  EXPECT_NE(message.find("lame"), std::string::npos) << message;
+  EXPECT_NE(message.find("install it"), std::string::npos) << message;
+  EXPECT_FALSE(fs::exists(root / "out"));
+  fs::remove_all(root);
 }
 
 // MPEG-1 Layer III frame headers, walked from the first to the last: a real MP3 is an unbroken

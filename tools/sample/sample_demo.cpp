@@ -243,9 +243,14 @@ std::vector<data::PackEntry> sample_entries() {
 }
 
 void sample_write(const std::filesystem::path& dir) {
+  // Everything is made before the first file is written: a demo.dat without its music, or
+  // beside an older one, would play out of step.
+  require_lame();
+  const std::vector<uint8_t> music = mp3_encode(wav_bytes(soundtrack_samples(kSampleLengthMs)));
+  const std::vector<uint8_t> archive = data::archive_pack(sample_entries(), true);
   std::filesystem::create_directories(dir);
-  write_file(dir / "demo.dat", data::archive_pack(sample_entries(), true));
-  write_file(dir / "demo.mp3", mp3_encode(wav_bytes(soundtrack_samples(kSampleLengthMs))));
+  write_file(dir / "demo.dat", archive);
+  write_file(dir / "demo.mp3", music);
 }
 
 }  // namespace zarvo::tools::sample
