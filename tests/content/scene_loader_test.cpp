@@ -362,7 +362,7 @@ TEST_F(SceneLoad, RefusedScenesNameTheFileAndKeyword) {
   struct Case {
     const char* name;
     std::string text;
-    const char* keyword;  // what the message must quote
+    const char* keyword;  // what the message must quote or say
   };
   const Case cases[] = {
       {"too many items", minimal_with([](lw::SceneFile& s) { s.items.resize(257, s.items[0]); }),
@@ -380,6 +380,8 @@ TEST_F(SceneLoad, RefusedScenesNameTheFileAndKeyword) {
        "\"AddLight\""},
       {"too many cameras", minimal_with([](lw::SceneFile& s) { s.cameras.resize(9); }),
        "\"AddCamera\""},
+      {"no light", minimal_with([](lw::SceneFile& s) { s.lights.clear(); }),
+       "the scene has no light"},
       {"no items", cut_before(good, "LoadObjectLayer"), "\"LoadObjectLayer\""},
       {"ends in the item", cut_before(good, "ShadowOptions"), "\"ShadowOptions\""},
       {"ends before the camera", cut_before(good, "AddCamera"), "\"AddCamera\""},
