@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -210,6 +212,68 @@ TEST_F(SampleContent, ObjectsAndEveryImageFrameRead) {
                                   content::IMAGE_JPEG}));
   EXPECT_GE(sequences, 1);
   EXPECT_GE(skinned_objects, 1);
+}
+
+// The solid objects are closed and their faces point out, as the player reads them. Through a
+// hole a camera sees into a shape, where only back faces are, and the shape seems drawn inside
+// out: the serpent's open ends did that.
+TEST_F(SampleContent, SolidObjectsAreClosedAndFaceOut) {
+  for (const char* path :
+       {"Demo/Serpent.lwo", "Demo/Glass.lwo", "Demo/Orb.lwo", "Demo/Cube.lwo", "Demo/Knot.lwo"}) {
+    SCOPED_TRACE(path);
+    const std::unique_ptr<content::LwoObject> o = content::lwo_read(path);
+    // One id per place: a lattice repeats its points along a texture seam and at a pole.
+    constexpr float kNear = 1e-4f;
+    std::vector<std::array<float, 3>> places;
+    std::map<std::array<long, 3>, std::vector<int>> cells;
+    auto place = [&](const float* p) {
+      const std::array<long, 3> cell = {std::lround(p[0] / kNear), std::lround(p[1] / kNear),
+                                        std::lround(p[2] / kNear)};
+      for (long dx = -1; dx <= 1; ++dx) {
+        for (long dy = -1; dy <= 1; ++dy) {
+          for (long dz = -1; dz <= 1; ++dz) {
+            const auto found = cells.find({cell[0] + dx, cell[1] + dy, cell[2] + dz});
+            if (found == cells.end()) continue;
+            for (int id : found->second) {
+              const auto& q = places[size_t(id)];
+              if (std::fabs(q[0] - p[0]) < kNear && std::fabs(q[1] - p[1]) < kNear &&
+                  std::fabs(q[2] - p[2]) < kNear) {
+                return id;
+              }
+            }
+          }
+        }
+      }
+      places.push_back({p[0], p[1], p[2]});
+      cells[cell].push_back(int(places.size()) - 1);
+      return int(places.size()) - 1;
+    };
+    std::map<std::pair<int, int>, int> edges;  // directed, as the faces run
+    double volume = 0;
+    for (const content::LwoTriangle& t : o->triangles) {
+      const float* a = o->points[size_t(t.corners[0])].position;
+      const float* b = o->points[size_t(t.corners[1])].position;
+      const float* c = o->points[size_t(t.corners[2])].position;
+      const int ia = place(a), ib = place(b), ic = place(c);
+      if (ia == ib || ib == ic || ic == ia) continue;  // no area: a triangle at a pole
+      ++edges[{ia, ib}];
+      ++edges[{ib, ic}];
+      ++edges[{ic, ia}];
+      // Faces whose (b - a) x (c - a) points out enclose a positive volume.
+      volume +=
+          (double(a[0]) * (b[1] * c[2] - b[2] * c[1]) + double(a[1]) * (b[2] * c[0] - b[0] * c[2]) +
+           double(a[2]) * (b[0] * c[1] - b[1] * c[0])) /
+          6;
+    }
+    int open = 0, turned = 0;
+    for (const auto& [edge, count] : edges) {
+      open += edges.count({edge.second, edge.first}) == 0;
+      turned += count != 1;
+    }
+    EXPECT_EQ(open, 0) << "edges with no face on their other side";
+    EXPECT_EQ(turned, 0) << "edges that two faces run the same way: a face turned over";
+    EXPECT_GT(volume, 0) << "the faces point in";
+  }
 }
 
 TEST(SampleGenerator, IsDeterministicAndIsWhatTheBuildWrote) {

@@ -183,7 +183,7 @@ std::vector<data::PackEntry> objects() {
   }
   add("Demo/Orb.lwo", orb);
 
-  lw::LwoObjectDesc snake = serpent(3, 0.32f, 5);
+  lw::LwoObjectDesc snake = serpent(kSerpentLength, 0.32f, kSerpentBones);
   {
     lw::LwoSurfaceDesc& s = surface(snake, "Scales");
     s.specularity = 0.7f;
