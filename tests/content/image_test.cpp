@@ -237,6 +237,7 @@ TEST_P(DecodeTest, DeliversPixelsOrReportsTheQuotedFailure) {
     EXPECT_EQ(entry.height, c.height);
     EXPECT_EQ(entry.bits, c.bits);
   }
+  EXPECT_EQ(file->pos, file->start) << "the next reader of the file starts at its beginning";
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, DecodeTest, ::testing::ValuesIn(decode_cases()),
@@ -307,6 +308,24 @@ TEST_P(StopTest, ThrowsNamingTheFile) {
     EXPECT_NE(e.exit_code(), 0);
   }
   EXPECT_TRUE(recorder.failures.empty());
+  EXPECT_EQ(file->pos, file->start);
+}
+
+// The decoders' common ending hands on only a buffer of the size the upload will read.
+TEST(ImageResult, FillsTheEntryOrRefusesABufferOfAnotherSize) {
+  test::load_archive({{"Demo/a.img", kA}});
+  data::VirtualFile file = data::vfile_open("Demo/a.img", "rb");
+  data::vfile_seek(file, 2, 0);
+  TextureEntry entry;
+  EXPECT_THROW(image_result(entry, file, 2, 1, 24, kA), core::DemoError);
+  EXPECT_THROW(image_result(entry, file, 1, 1, 16, {1, 2}), core::DemoError);
+  EXPECT_EQ(entry.width, 0);
+  data::vfile_seek(file, 2, 0);
+  EXPECT_EQ(image_result(entry, file, 1, 1, 24, kA), kA);
+  EXPECT_EQ(entry.width, 1);
+  EXPECT_EQ(entry.height, 1);
+  EXPECT_EQ(entry.bits, 24);
+  EXPECT_EQ(file->pos, file->start);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, StopTest, ::testing::ValuesIn(stop_cases()),
