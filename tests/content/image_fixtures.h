@@ -1,5 +1,5 @@
-// Small image files built byte by byte, an in-memory archive to read them from, and a recorder
-// of the decoders' failure messages, for the image and texture tests.
+// Small image files built byte by byte and a recorder of the decoders' failure messages, for the
+// image and texture tests (the archive to read them from is support/archive_fixture.h's).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "content/image.h"
 #include "data/archive.h"
+#include "support/archive_fixture.h"
 
 namespace zarvo::test {
 
@@ -79,12 +80,6 @@ inline Bytes tga_file(uint8_t type, uint16_t width, uint16_t height, uint8_t bit
 Bytes png_file(uint32_t width, uint32_t height, int channels, const Bytes& pixels);
 // A baseline JPEG (1 grey or 3 RGB channels, rows top-down) written by libjpeg at quality 100.
 Bytes jpeg_file(uint32_t width, uint32_t height, int channels, const Bytes& pixels);
-
-// Loads an archive holding exactly `entries`.
-inline void load_archive(const std::vector<data::PackEntry>& entries) {
-  const Bytes file = data::archive_pack(entries, false);
-  data::archive_load_bytes(file, "test.dat");
-}
 
 // Collects decoder failures for the lifetime of the recorder.
 struct FailureRecorder {

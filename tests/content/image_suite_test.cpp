@@ -197,11 +197,6 @@ const SuiteCase kCases[] = {
 
 const std::filesystem::path kImages = std::filesystem::path(ZARVO_TESTDATA_DIR) / "images";
 
-Bytes read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct Reference {
   int width = 0, height = 0, channels = 0;
   double gamma = 0;
@@ -261,7 +256,7 @@ TEST_P(ImageSuiteTest, DecodesAsSpecifiedOrRefuses) {
   const std::filesystem::path path = kImages / c.path;
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "image suites not present";
 
-  test::load_archive({{c.path, read_file(path)}});
+  test::load_archive({{c.path, test::read_file(path)}});
   test::FailureRecorder recorder;
   data::VirtualFile file = data::vfile_open(c.path, "rb");
   TextureEntry entry;

@@ -28,6 +28,7 @@
 #include "data/demo_script.h"
 #include "data/timeline.h"
 #include "effects/scene_settings.h"
+#include "support/archive_fixture.h"
 #include "tools/sample/sample_demo.h"
 #include "tools/sample/sample_scenes.h"
 
@@ -35,11 +36,6 @@ namespace zarvo::tools::sample {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // The sample loaded the way the player loads it, minus GL: both script passes, every scene with
 // its render settings and parent links, then every object and every frame of every clip.
@@ -280,7 +276,7 @@ TEST(SampleGenerator, IsDeterministicAndIsWhatTheBuildWrote) {
   const std::vector<uint8_t> first = data::archive_pack(sample_entries(), true);
   const std::vector<uint8_t> second = data::archive_pack(sample_entries(), true);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(read_file(fs::path(ZARVO_SAMPLE_DIR) / "demo.dat"), first)
+  EXPECT_EQ(test::read_file(fs::path(ZARVO_SAMPLE_DIR) / "demo.dat"), first)
       << "the build's sample is not what the generator makes now";
 }
 
@@ -308,7 +304,7 @@ TEST(SampleGenerator, WithoutLameStopsBeforeWritingAnything) {
 // MPEG-1 Layer III frame headers, walked from the first to the last: a real MP3 is an unbroken
 // chain of them, and its length is frames * 1152 samples.
 TEST(SampleMusic, IsAnUnbrokenMp3AsLongAsTheDemo) {
-  const std::vector<uint8_t> mp3 = read_file(fs::path(ZARVO_SAMPLE_DIR) / "demo.mp3");
+  const std::vector<uint8_t> mp3 = test::read_file(fs::path(ZARVO_SAMPLE_DIR) / "demo.mp3");
   ASSERT_GT(mp3.size(), 4u);
   size_t pos = 0;
   if (mp3[0] == 'I' && mp3[1] == 'D' && mp3[2] == '3') {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/archive.h"
+#include "support/archive_fixture.h"
 
 namespace zarvo::tools {
 namespace {
@@ -42,11 +43,6 @@ ToolRun tool(const std::vector<std::string>& args) {
   return run;
 }
 
-std::vector<uint8_t> read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void write(const fs::path& p, const std::vector<uint8_t>& bytes) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary)
@@ -58,7 +54,8 @@ std::map<std::string, std::vector<uint8_t>> tree(const fs::path& dir) {
   std::map<std::string, std::vector<uint8_t>> out;
   if (!fs::exists(dir)) return out;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (e.is_regular_file()) out[fs::relative(e.path(), dir).generic_string()] = read(e.path());
+    if (e.is_regular_file())
+      out[fs::relative(e.path(), dir).generic_string()] = test::read_file(e.path());
   }
   return out;
 }
@@ -96,7 +93,7 @@ TEST_F(ToolArchiveTest, PackListUnpackRoundTrip) {
     if (compress) args.push_back("--compress");
     ToolRun r = tool(args);
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_EQ(read(archive)[0] == 'c', compress);
+    EXPECT_EQ(test::read_file(archive)[0] == 'c', compress);
 
     r = tool({"list", archive.string()});
     ASSERT_EQ(r.code, 0) << r.output;

@@ -69,39 +69,25 @@ std::vector<data::PackEntry> pictures() {
 
 // Adds a clip for `path` (or a numbered sequence) to `o` and returns its index.
 uint32_t clip(lw::LwoObjectDesc& o, const std::string& path) {
-  lw::LwoClipDesc c;
-  c.path = path;
-  o.clips.push_back(c);
+  o.clips.push_back(lw::still_clip(path));
   return uint32_t(o.clips.size());
 }
 
 uint32_t sequence(lw::LwoObjectDesc& o, const std::string& prefix, const std::string& suffix,
                   int digits, int frames) {
-  lw::LwoClipDesc c;
-  c.sequence = true;
-  c.path = prefix;
-  c.suffix = suffix;
-  c.digits = uint8_t(digits);
-  c.start = 0;
-  c.end = int16_t(frames);
-  o.clips.push_back(c);
+  o.clips.push_back(lw::sequence_clip(prefix, suffix, digits, frames));
   return uint32_t(o.clips.size());
 }
 
 lw::LwoLayerDesc layer(const char* channel, uint32_t image, uint16_t opacity_type = kNormal,
                        float opacity = 1) {
-  lw::LwoLayerDesc l;
-  l.channel = channel;
-  l.image = image;
-  l.opacity_type = opacity_type;
-  l.opacity = opacity;
   // Reflection and caustics layers take their coordinates from the view and the light.
   const std::string c = channel;
-  if (c == "REFL" || c == "SPEC") {
-    l.projection = c == "REFL" ? 2 : 0;  // spherical, planar
-  } else {
-    l.uv_map = "Texture";
-  }
+  const bool projected = c == "REFL" || c == "SPEC";
+  lw::LwoLayerDesc l = lw::image_layer(channel, image, projected ? "" : "Texture");
+  if (projected) l.projection = c == "REFL" ? 2 : 0;  // spherical, planar
+  l.opacity_type = opacity_type;
+  l.opacity = opacity;
   return l;
 }
 

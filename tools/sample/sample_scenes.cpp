@@ -324,9 +324,7 @@ lw::SceneFile serpent_scene() {
 lw::SceneFile orbs() {
   lw::SceneFile s;
   s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
-  lw::ItemBlock hub;
-  hub.is_null = true;
-  hub.name = "Hub";
+  lw::ItemBlock hub = lw::null_item("Hub");
   hub.motion[1] = lw::constant_envelope(1.6f);
   spin(hub, 6);
   s.items.push_back(hub);
