@@ -75,6 +75,25 @@ bool is_safe_entry_path(std::string_view path) {
   return true;
 }
 
+// A link is packed as the file it points at. A link to nothing, a loop of links or a link to a
+// folder stops the packing, so that no file the author meant to ship goes missing without a word.
+void check_link(const fs::path& link) {
+  std::error_code ec;
+  const fs::path target = fs::read_symlink(link, ec);
+  const fs::file_status status = fs::status(link, ec);
+  if (status.type() == fs::file_type::not_found) {
+    fail(link.string(), "is a link to \"" + target.string() + "\", which does not exist");
+  }
+  if (ec) {
+    fail(link.string(),
+         "is a link to \"" + target.string() + "\", which cannot be followed: " + ec.message());
+  }
+  if (fs::is_directory(status)) {
+    fail(link.string(),
+         "is a link to the folder \"" + target.string() + "\"; pack that folder, or copy it in");
+  }
+}
+
 bool is_within(const fs::path& inner, const fs::path& outer) {
   const auto [o, i] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
   return o == outer.end();
@@ -86,7 +105,9 @@ constexpr char kPackUsage[] =
     "usage: zarvo-tool pack DIR OUT [--compress]\n"
     "\n"
     "Packs every file below DIR into the data archive OUT. Entries are named by their path below\n"
-    "DIR with \"/\" separators and stored in sorted path order; --compress deflates the archive.\n";
+    "DIR with \"/\" separators and stored in sorted path order; --compress deflates the archive.\n"
+    "A link to a file is packed under its own path with the content of the file it points at; a\n"
+    "link to nothing or to a folder stops the packing.\n";
 
 int run_pack(int argc, char** argv) {
   if (wants_help(argc, argv)) return usage(kPackUsage, true);
@@ -108,12 +129,21 @@ int run_pack(int argc, char** argv) {
 
   std::vector<data::PackEntry> entries;
   for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    // An archive written into the folder it packs must not pack itself.
-    if (fs::weakly_canonical(it->path(), ec) == out_abs) continue;
-    const fs::path name = fs::relative(it->path(), dir, ec);
+    const fs::path& path = it->path();
+    const fs::file_status own = it->symlink_status(ec);
     if (ec) break;
-    entries.push_back({name.generic_string(), read_file(it->path())});
+    if (fs::is_symlink(own)) check_link(path);
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) break;
+    if (!fs::is_regular_file(status)) continue;
+    // An archive written into the folder it packs must not pack itself.
+    const fs::path resolved = fs::weakly_canonical(path, ec);
+    if (ec) break;
+    if (resolved == out_abs) continue;
+    // The entry is named by where it stands in the folder, never by where a link leads.
+    const std::string name = path.lexically_relative(dir).generic_string();
+    if (!is_safe_entry_path(name)) fail(path.string(), "cannot be named inside " + dir.string());
+    entries.push_back({name, read_file(path)});
   }
   if (ec) fail(dir.string(), "cannot list: " + ec.message());
   std::sort(entries.begin(), entries.end(),

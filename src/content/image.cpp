@@ -1,16 +1,20 @@
-// Image kinds and the decoders' failure route. Load time only.
+// Image kinds and the decoders' common ending: failures, refusals and the result. Load time only.
 #include "content/image.h"
 
 #include <png.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "content/image_bmp.h"
 #include "content/image_jpeg.h"
 #include "content/image_png.h"
 #include "content/image_tga.h"
+#include "content/texture.h"
 #include "core/error.h"
 
 namespace zarvo::content {
@@ -44,6 +48,33 @@ void image_report_failure(data::VirtualFile file, const char* message) {
   } else {
     std::fprintf(stderr, "%s: %s: %s\n", kImageFailureCaption, name.c_str(), message);
   }
+}
+
+std::nullopt_t image_fail(data::VirtualFile file, const char* message) {
+  image_report_failure(file, message);
+  data::vfile_rewind(file);
+  return std::nullopt;
+}
+
+void image_refuse(data::VirtualFile file, const std::string& problem) {
+  data::vfile_rewind(file);
+  throw core::DemoError(file->name, problem);
+}
+
+std::optional<PixelBuffer> image_result(TextureEntry& entry, data::VirtualFile file, uint32_t width,
+                                        uint32_t height, int bits, PixelBuffer pixels) {
+  const uint64_t expected = uint64_t(width) * height * uint64_t(bits / 8);
+  if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX ||
+      (bits != 8 && bits != 24 && bits != 32) || pixels.size() != expected) {
+    image_refuse(file, "decoded " + std::to_string(pixels.size()) + " bytes for " +
+                           std::to_string(width) + " x " + std::to_string(height) + " pixels of " +
+                           std::to_string(bits) + " bits");
+  }
+  data::vfile_rewind(file);
+  entry.width = int32_t(width);
+  entry.height = int32_t(height);
+  entry.bits = bits;
+  return pixels;
 }
 
 ImageKind image_kind(data::VirtualFile file) {

@@ -1,9 +1,10 @@
-// Image files of the archive: recognising the four kinds and routing the decoders' failure
-// messages. Load time only.
+// Image files of the archive: recognising the four kinds, and the ending every decoder shares
+// (failure messages, refusals, the decoded result). Load time only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +34,34 @@ constexpr const char* kImageFailureCaption = "Failure";
 using ImageFailureHook = std::function<void(const std::string& file, const std::string& message)>;
 // Installs the hook (an empty one restores the default, which writes the message to stderr).
 void image_set_failure_hook(ImageFailureHook hook);
-// For the decoders: reports one failure through the hook.
+
+// ---- the decoders' common ending: every way out of a decoder goes through one of these ----
+
+// Reports one failure through the hook, leaving the file where it is.
 void image_report_failure(data::VirtualFile file, const char* message);
+// A quoted failure: reported through the hook, the file rewound, no pixels.
+std::nullopt_t image_fail(data::VirtualFile file, const char* message);
+// Input outside what the decoders read: the file rewound, core::DemoError naming it thrown.
+[[noreturn]] void image_refuse(data::VirtualFile file, const std::string& problem);
+// The decoded picture: sets width, height and bits of `entry`, rewinds the file and hands back
+// `pixels`, which must hold exactly width * height * bits / 8 bytes, the size the upload reads
+// (anything else is refused rather than uploaded).
+std::optional<PixelBuffer> image_result(TextureEntry& entry, data::VirtualFile file, uint32_t width,
+                                        uint32_t height, int bits, PixelBuffer pixels);
+
+// Sizes `buffer` to `count` elements; false when the memory is not there, so that the decoder
+// can give its own message.
+template <typename T>
+bool image_allocate(std::vector<T>& buffer, uint64_t count) {
+  if (count > buffer.max_size()) return false;
+  try {
+    buffer.resize(size_t(count));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 // For the decoders: bytes between the file's position and its end, the most any header may
 // promise.
 inline size_t image_bytes_left(data::VirtualFile file) {

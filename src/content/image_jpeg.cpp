@@ -9,10 +9,9 @@
 #include <jpeglib.h>
 
 #include <csetjmp>
-#include <cstdlib>
+#include <utility>
 
 #include "content/texture.h"
-#include "core/error.h"
 
 namespace zarvo::content {
 
@@ -29,14 +28,14 @@ struct JpegErrors {
 };
 
 // Everything the decode touches lives here, not in locals: the error handler jumps back into
-// jpeg_decode, and the caller cleans up from this record afterwards.
+// jpeg_decode, past no destructor, and the caller's record releases it all afterwards.
 struct JpegJob {
   jpeg_decompress_struct cinfo;
   JpegErrors errors;
   std::FILE* stream = nullptr;
   bool header_only = false;
   uint64_t entry_size = 0;
-  uint8_t* pixels = nullptr;  // malloc'd: released by the caller on failure
+  PixelBuffer pixels;
   JDIMENSION width = 0;
   JDIMENSION height = 0;
   int components = 0;
@@ -88,15 +87,14 @@ bool jpeg_decode(JpegJob* job) {
     return false;
   }
   jpeg_start_decompress(&job->cinfo);
-  job->pixels = static_cast<uint8_t*>(std::malloc(row_bytes * job->height));
-  if (job->pixels == nullptr) {
+  if (!image_allocate(job->pixels, row_bytes * job->height)) {
     std::snprintf(job->problem, sizeof job->problem, "not enough memory for %u x %u pixels",
                   job->width, job->height);
     return false;
   }
   // Rows top-down, as in the file.
   while (job->cinfo.output_scanline < job->height) {
-    JSAMPROW row = job->pixels + job->cinfo.output_scanline * row_bytes;
+    JSAMPROW row = job->pixels.data() + job->cinfo.output_scanline * row_bytes;
     jpeg_read_scanlines(&job->cinfo, &row, 1);
   }
   jpeg_finish_decompress(&job->cinfo);
@@ -132,17 +130,9 @@ bool jpeg_header_readable(data::VirtualFile file, std::string* problem) {
 
 std::optional<PixelBuffer> jpeg_read(TextureEntry& entry, data::VirtualFile file) {
   JpegJob job{};
-  if (!jpeg_run(&job, file)) {
-    std::free(job.pixels);
-    throw core::DemoError(file->name, job.problem);
-  }
-  const size_t bytes = size_t(job.width) * job.height * size_t(job.components);
-  PixelBuffer pixels(job.pixels, job.pixels + bytes);
-  std::free(job.pixels);
-  entry.width = int32_t(job.width);
-  entry.height = int32_t(job.height);
-  entry.bits = 8 * job.components;
-  return pixels;
+  if (!jpeg_run(&job, file)) image_refuse(file, job.problem);
+  return image_result(entry, file, job.width, job.height, 8 * job.components,
+                      std::move(job.pixels));
 }
 
 }  // namespace zarvo::content

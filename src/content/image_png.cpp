@@ -5,11 +5,11 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/texture.h"
-#include "core/error.h"
 
 namespace zarvo::content {
 
@@ -21,14 +21,14 @@ constexpr double kScreenGamma = 2.2;
 constexpr uint64_t kMaxInflateRatio = 1032;
 
 // Everything the decode touches lives here, not in locals: libpng's error handler jumps back
-// into png_decode, and the caller cleans up from this record afterwards.
+// into png_decode, past no destructor, and the caller's record releases it all afterwards.
 struct PngJob {
   std::FILE* stream = nullptr;
   png_structp png = nullptr;
   png_infop info = nullptr;
   uint64_t entry_size = 0;
-  uint8_t* pixels = nullptr;  // malloc'd: released by the caller on failure
-  png_bytep* rows = nullptr;
+  PixelBuffer pixels;
+  std::vector<png_bytep> rows;
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   int channels = 0;
@@ -110,17 +110,16 @@ bool png_decode(PngJob* job) {
                   row_bytes);
     return false;
   }
-  job->pixels = static_cast<uint8_t*>(std::malloc(row_bytes * height));
-  job->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-  if (job->pixels == nullptr || job->rows == nullptr) {
+  if (!image_allocate(job->pixels, uint64_t(row_bytes) * height) ||
+      !image_allocate(job->rows, height)) {
     std::snprintf(job->problem, sizeof job->problem, "not enough memory for %u x %u pixels", width,
                   height);
     return false;
   }
   // The first row of the file is the last of the buffer: rows bottom-up, as OpenGL counts them.
   for (png_uint_32 y = 0; y < height; ++y)
-    job->rows[y] = job->pixels + (height - 1 - y) * row_bytes;
-  png_read_image(job->png, job->rows);
+    job->rows[y] = job->pixels.data() + (height - 1 - y) * row_bytes;
+  png_read_image(job->png, job->rows.data());
   png_read_end(job->png, nullptr);
   return true;
 }
@@ -151,20 +150,8 @@ std::optional<PixelBuffer> png_read(TextureEntry& entry, data::VirtualFile file)
   const bool decoded = png_decode(&job);
   png_destroy_read_struct(&job.png, &job.info, nullptr);
   std::fclose(job.stream);
-  std::free(job.rows);
-  if (!decoded) {
-    std::free(job.pixels);
-    data::vfile_rewind(file);
-    throw core::DemoError(file->name, job.problem);
-  }
-
-  const size_t bytes = size_t(job.width) * job.height * size_t(job.channels);
-  PixelBuffer pixels(job.pixels, job.pixels + bytes);
-  std::free(job.pixels);
-  entry.width = int32_t(job.width);
-  entry.height = int32_t(job.height);
-  entry.bits = 8 * job.channels;
-  return pixels;
+  if (!decoded) image_refuse(file, job.problem);
+  return image_result(entry, file, job.width, job.height, 8 * job.channels, std::move(job.pixels));
 }
 
 }  // namespace zarvo::content

@@ -167,6 +167,12 @@ void read_items(Scanner& s, Scene& scene, int32_t version, const SceneHooks& hoo
 }
 
 void read_lights(Scanner& s, Scene& scene) {
+  // Every light starts with "AddLight"; reaching the first camera before one means the scene
+  // has none, and the renderer needs at least one.
+  while (!s.is("AddLight") && !s.is("AddCamera")) s.next("AddLight");
+  if (s.is("AddCamera")) {
+    s.fail("the scene has no light: no \"AddLight\" before the first \"AddCamera\"");
+  }
   for (;;) {
     if (scene.light_count >= kMaxLights) {
       s.fail("more than " + std::to_string(kMaxLights) + " lights at \"AddLight\"");

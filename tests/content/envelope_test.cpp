@@ -8,6 +8,7 @@
 
 #include "core/error.h"
 #include "data/archive.h"
+#include "support/archive_fixture.h"
 #include "tools/lightwave/envelope_writer.h"
 
 namespace zarvo::content {
@@ -42,14 +43,6 @@ Envelope make_envelope(const std::vector<Key>& keys, int32_t pre, int32_t post) 
     k.next = i + 1 < keys.size() ? &e.keys[i + 1] : nullptr;
   }
   return e;
-}
-
-void load_archive(const std::vector<data::PackEntry>& entries) {
-  data::archive_load_bytes(data::archive_pack(entries, false), "test.dat");
-}
-
-data::PackEntry text_entry(const std::string& path, const std::string& text) {
-  return {path, std::vector<uint8_t>(text.begin(), text.end())};
 }
 
 // ---- evaluation ----
@@ -203,7 +196,7 @@ TEST_F(EnvelopeRead, WriterRoundTripAllShapes) {
       {8, 2.5f, 4, {9, 9, 9, 9, 9, 9}},
       {3.14159274f, 1.0f / 3.0f + 3, 5, {-0.1f, 0.2f, 0.3f, -0.4f, 5.5f, 0}},
   };
-  load_archive({text_entry("Demo/a.env", lw::envelope_file_text(layout))});
+  test::load_archive({test::text_entry("Demo/a.env", lw::envelope_file_text(layout))});
   Envelope e;
   envelope_load_file(e, "Demo/a.env");
   ASSERT_EQ(e.key_count, 6);
@@ -246,7 +239,7 @@ TEST_F(EnvelopeRead, RunOfBlocksLeavesPositionAfterLastBrace) {
       "NumChannels 2\nChannel 0\n{ Envelope\n  1\n  Key 4 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
       "Channel 1\n{ Envelope\n  2\n  Key 1 0 3 0 0 0 0 0 0\n  Key 5 1 4 0 0 0 0 0 0\n"
       "  Behaviors 0 2\n}\nNextKeyword 12\n";
-  load_archive({text_entry("s.lws", text)});
+  test::load_archive({test::text_entry("s.lws", text)});
   data::VirtualFile vf = data::vfile_open("s.lws", "r");
   Envelope run[2];
   envelope_read(run, 2, vf);
@@ -260,7 +253,7 @@ TEST_F(EnvelopeRead, RunOfBlocksLeavesPositionAfterLastBrace) {
 }
 
 TEST_F(EnvelopeRead, ZeroKeysEvaluateToZero) {
-  load_archive({text_entry("z.env", "Envelope 0 Behaviors 1 1 }")});
+  test::load_archive({test::text_entry("z.env", "Envelope 0 Behaviors 1 1 }")});
   Envelope e;
   envelope_load_file(e, "z.env");
   EXPECT_EQ(e.key_count, 0);
@@ -279,7 +272,7 @@ TEST_F(EnvelopeRead, MalformedBlocksNameTheFile) {
       "{ Envelope\n  -3\n}",
   };
   for (const char* text : texts) {
-    load_archive({text_entry("Demo/bad.env", text)});
+    test::load_archive({test::text_entry("Demo/bad.env", text)});
     Envelope e;
     try {
       envelope_load_file(e, "Demo/bad.env");

@@ -1,5 +1,5 @@
-// Small image files built byte by byte, an in-memory archive to read them from, and a recorder
-// of the decoders' failure messages, for the image and texture tests.
+// Small image files built byte by byte and a recorder of the decoders' failure messages, for the
+// image and texture tests (the archive to read them from is support/archive_fixture.h's).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "content/image.h"
 #include "data/archive.h"
+#include "support/archive_fixture.h"
 
 namespace zarvo::test {
 
@@ -48,6 +49,19 @@ inline Bytes bmp_file(int32_t width, int32_t height, int bits, const Bytes& pixe
   return out;
 }
 
+// `packed` rows of `width` pixels at `bits` laid out as a BMP stores them: each row padded to a
+// multiple of 4 bytes with `fill`.
+inline Bytes bmp_padded_rows(int32_t width, int bits, const Bytes& packed, uint8_t fill = 0xEE) {
+  const size_t row = (size_t(width) * size_t(bits) + 7) / 8;
+  const size_t stored = (row + 3) / 4 * 4;
+  Bytes out;
+  for (size_t at = 0; at < packed.size(); at += row) {
+    out.insert(out.end(), packed.begin() + ptrdiff_t(at), packed.begin() + ptrdiff_t(at + row));
+    out.insert(out.end(), stored - row, fill);
+  }
+  return out;
+}
+
 // A TGA with the 18-byte header (type 2 uncompressed, 10 run-length) followed by `data`.
 inline Bytes tga_file(uint8_t type, uint16_t width, uint16_t height, uint8_t bits,
                       const Bytes& data, uint8_t id_length = 0, uint8_t colour_map = 0) {
@@ -66,12 +80,6 @@ inline Bytes tga_file(uint8_t type, uint16_t width, uint16_t height, uint8_t bit
 Bytes png_file(uint32_t width, uint32_t height, int channels, const Bytes& pixels);
 // A baseline JPEG (1 grey or 3 RGB channels, rows top-down) written by libjpeg at quality 100.
 Bytes jpeg_file(uint32_t width, uint32_t height, int channels, const Bytes& pixels);
-
-// Loads an archive holding exactly `entries`.
-inline void load_archive(const std::vector<data::PackEntry>& entries) {
-  const Bytes file = data::archive_pack(entries, false);
-  data::archive_load_bytes(file, "test.dat");
-}
 
 // Collects decoder failures for the lifetime of the recorder.
 struct FailureRecorder {

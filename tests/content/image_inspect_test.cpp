@@ -27,7 +27,7 @@ TEST(InspectImage, DescribesTheDecodeAndDumpsItsBuffer) {
   };
   const Case cases[] = {
       {"Demo/a.bmp",
-       test::bmp_file(1, 2, 24, {1, 2, 3, 4, 5, 6}, 0),
+       test::bmp_file(1, 2, 24, test::bmp_padded_rows(1, 24, {1, 2, 3, 4, 5, 6}), 0),
        R"({"file":"Demo/a.bmp","kind":"bmp","width":1,"height":2,"bits":24,"rows":"bottom-up",)"
        R"("channels":"bgr","bytes":6})",
        {1, 2, 3, 4, 5, 6}},
@@ -89,9 +89,7 @@ TEST(InspectImage, ToolPrintsTheLineAndDumpsTheBuffer) {
   EXPECT_NE(std::string(line).find(R"("kind":"tga","width":2,"height":1,"bits":24)"),
             std::string::npos)
       << line;
-  std::ifstream dump((dir / "x.raw").string(), std::ios::binary);
-  EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(dump), std::istreambuf_iterator<char>()),
-            (Bytes{4, 5, 6, 1, 2, 3}));
+  EXPECT_EQ(test::read_file(dir / "x.raw"), (Bytes{4, 5, 6, 1, 2, 3}));
   fs::remove_all(dir);
 }
 

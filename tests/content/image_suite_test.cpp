@@ -20,13 +20,12 @@ namespace {
 using test::Bytes;
 
 enum class Expect {
-  kExact,      // equals PIL's pixels in our layout
-  kIndices,    // palette indices equal PIL's (gamma, if any, goes to the palette only)
-  kGamma,      // equals PIL's pixels corrected for the file gamma and a screen gamma of 2.2
-  kRawPacked,  // the file's pixel bytes read as packed rows (BMP with image size 0)
-  kDecodes,    // decodes with the given bits; no independent reference for the result
-  kFailure,    // the quoted failure message is reported
-  kStop,       // core::DemoError naming the file; `text` is part of the problem
+  kExact,    // equals PIL's pixels in our layout
+  kIndices,  // palette indices equal PIL's (gamma, if any, goes to the palette only)
+  kGamma,    // equals PIL's pixels corrected for the file gamma and a screen gamma of 2.2
+  kDecodes,  // decodes with the given bits; no independent reference for the result
+  kFailure,  // the quoted failure message is reported
+  kStop,     // core::DemoError naming the file; `text` is part of the problem
 };
 
 struct SuiteCase {
@@ -111,7 +110,7 @@ const SuiteCase kCases[] = {
     {"bmp/bmpsuite/g/pal4.bmp", Expect::kStop, 0, "4 bits per pixel"},
     {"bmp/bmpsuite/g/pal4rle.bmp", Expect::kStop, 0, "4 bits per pixel"},
     {"bmp/bmpsuite/g/pal8.bmp", Expect::kIndices, 8},
-    {"bmp/bmpsuite/g/pal8-0.bmp", Expect::kRawPacked, 8},  // image size 0: rows read packed
+    {"bmp/bmpsuite/g/pal8-0.bmp", Expect::kIndices, 8},  // image size 0, rows padded
     {"bmp/bmpsuite/g/pal8nonsquare.bmp", Expect::kIndices, 8},
     {"bmp/bmpsuite/g/pal8os2.bmp", Expect::kStop, 0, "info header of 12 bytes"},
     {"bmp/bmpsuite/g/pal8rle.bmp", Expect::kStop, 0, "compressed BMP (method 1)"},
@@ -198,11 +197,6 @@ const SuiteCase kCases[] = {
 
 const std::filesystem::path kImages = std::filesystem::path(ZARVO_TESTDATA_DIR) / "images";
 
-Bytes read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct Reference {
   int width = 0, height = 0, channels = 0;
   double gamma = 0;
@@ -262,7 +256,7 @@ TEST_P(ImageSuiteTest, DecodesAsSpecifiedOrRefuses) {
   const std::filesystem::path path = kImages / c.path;
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "image suites not present";
 
-  test::load_archive({{c.path, read_file(path)}});
+  test::load_archive({{c.path, test::read_file(path)}});
   test::FailureRecorder recorder;
   data::VirtualFile file = data::vfile_open(c.path, "rb");
   TextureEntry entry;
@@ -287,12 +281,6 @@ TEST_P(ImageSuiteTest, DecodesAsSpecifiedOrRefuses) {
   EXPECT_EQ(entry.bits, c.bits);
   ASSERT_EQ(pixels->size(), size_t(entry.width) * entry.height * size_t(entry.bits / 8));
 
-  if (c.expect == Expect::kRawPacked) {
-    const Bytes raw = read_file(path);
-    const uint32_t offset = raw[10] | raw[11] << 8 | raw[12] << 16 | uint32_t(raw[13]) << 24;
-    EXPECT_TRUE(std::equal(pixels->begin(), pixels->end(), raw.begin() + offset));
-    return;
-  }
   if (c.expect == Expect::kDecodes) return;
   if (std::string(ZARVO_PIL_PYTHON).empty()) GTEST_SKIP() << "no Python with PIL";
   Reference ref;

@@ -40,15 +40,9 @@ Bytes drop_tail(Bytes b, size_t n) {
   return b;
 }
 
-// Rows of 9 pixel bytes each followed by 3 bytes of padding.
+// The 3 x 2, 24-bit rows 0 to 17 as a BMP stores them: 9 bytes and 3 of padding each.
 Bytes padded_rows() {
-  Bytes out;
-  for (int r = 0; r < 2; ++r) {
-    Bytes row = iota(9, uint8_t(9 * r));
-    out.insert(out.end(), row.begin(), row.end());
-    out.insert(out.end(), 3, 0xEE);
-  }
-  return out;
+  return test::bmp_padded_rows(3, 24, iota(18));
 }
 
 Bytes os2_bmp() {
@@ -81,13 +75,16 @@ struct DecodeCase {
 
 std::vector<DecodeCase> decode_cases() {
   return {
-      {"bmp_size_0_rows_packed", bmp_read, bmp_file(3, 2, 24, iota(18), 0), iota(18), 3, 2, 24},
+      {"bmp_size_0_rows_padded", bmp_read, bmp_file(3, 2, 24, padded_rows(), 0), iota(18), 3, 2,
+       24},
+      {"bmp_size_0_last_row_unpadded", bmp_read, bmp_file(3, 2, 24, drop_tail(padded_rows(), 3), 0),
+       iota(18), 3, 2, 24},
       {"bmp_padding_dropped", bmp_read, bmp_file(3, 2, 24, padded_rows(), 24), iota(18), 3, 2, 24},
       {"bmp_exact_size_field_packed", bmp_read, bmp_file(3, 2, 24, iota(18), 18), iota(18), 3, 2,
        24},
       {"bmp_top_down_turned_upright",
        bmp_read,
-       bmp_file(2, -2, 8, {1, 2, 3, 4}, 0),
+       bmp_file(2, -2, 8, {1, 2, 0, 0, 3, 4, 0, 0}, 0),
        {3, 4, 1, 2},
        2,
        2,
@@ -240,6 +237,7 @@ TEST_P(DecodeTest, DeliversPixelsOrReportsTheQuotedFailure) {
     EXPECT_EQ(entry.height, c.height);
     EXPECT_EQ(entry.bits, c.bits);
   }
+  EXPECT_EQ(file->pos, file->start) << "the next reader of the file starts at its beginning";
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, DecodeTest, ::testing::ValuesIn(decode_cases()),
@@ -310,6 +308,24 @@ TEST_P(StopTest, ThrowsNamingTheFile) {
     EXPECT_NE(e.exit_code(), 0);
   }
   EXPECT_TRUE(recorder.failures.empty());
+  EXPECT_EQ(file->pos, file->start);
+}
+
+// The decoders' common ending hands on only a buffer of the size the upload will read.
+TEST(ImageResult, FillsTheEntryOrRefusesABufferOfAnotherSize) {
+  test::load_archive({{"Demo/a.img", kA}});
+  data::VirtualFile file = data::vfile_open("Demo/a.img", "rb");
+  data::vfile_seek(file, 2, 0);
+  TextureEntry entry;
+  EXPECT_THROW(image_result(entry, file, 2, 1, 24, kA), core::DemoError);
+  EXPECT_THROW(image_result(entry, file, 1, 1, 16, {1, 2}), core::DemoError);
+  EXPECT_EQ(entry.width, 0);
+  data::vfile_seek(file, 2, 0);
+  EXPECT_EQ(image_result(entry, file, 1, 1, 24, kA), kA);
+  EXPECT_EQ(entry.width, 1);
+  EXPECT_EQ(entry.height, 1);
+  EXPECT_EQ(entry.bits, 24);
+  EXPECT_EQ(file->pos, file->start);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, StopTest, ::testing::ValuesIn(stop_cases()),

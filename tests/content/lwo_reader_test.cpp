@@ -16,6 +16,7 @@
 
 #include "core/error.h"
 #include "data/archive.h"
+#include "support/archive_fixture.h"
 #include "tools/lightwave/lwo_writer.h"
 
 namespace zarvo::content {
@@ -37,18 +38,11 @@ lw::LwoObjectDesc rich_object() {
   o.uv_maps = {{"Texture", {{0, 0.0f, 0.5f}, {1, 1.0f, 0.25f}, {2, 0.125f, 1.0f}}},
                {"Second", {{2, 0.75f, 0.5f}, {3, 0.5f, 0.0625f}}}};
   o.weight_maps = {{"W1", {{0, 0.25f}, {2, 1.0f}}}, {"W2", {{0, 0.75f}}}};
-  lw::LwoClipDesc still;
-  still.path = "Demo/Env1.png";
-  lw::LwoClipDesc sequence;
-  sequence.sequence = true;
-  sequence.path = "Demo/Seq/f";
-  sequence.suffix = ".png";
-  sequence.digits = 3;
+  lw::LwoClipDesc sequence = lw::sequence_clip("Demo/Seq/f", ".png", 3, 31);
   sequence.reserved = 7;
   sequence.start = 1;
-  sequence.end = 31;
   sequence.frame_rate = 30;
-  o.clips = {still, sequence};
+  o.clips = {lw::still_clip("Demo/Env1.png"), sequence};
 
   lw::LwoSurfaceDesc a;
   a.name = "abc";
@@ -449,9 +443,7 @@ TEST(LwoReader, FindsClipsByTheIndexTheirChunkGives) {
 }
 
 TEST(LwoReader, ReadsThroughTheArchiveAndRewinds) {
-  data::archive_load_bytes(
-      data::archive_pack({{"Demo/slec.lwo", lw::lwo_object_bytes(rich_object())}}, false),
-      "test.dat");
+  test::load_archive({{"Demo/slec.lwo", lw::lwo_object_bytes(rich_object())}});
   data::VirtualFile file = data::vfile_open("Demo/slec.lwo", "rb");
   data::vfile_seek(file, 40, 0);
   auto o = lwo_read("Demo/slec.lwo");
@@ -786,16 +778,11 @@ std::filesystem::path testdata(const char* relative) {
   return std::filesystem::path(ZARVO_TESTDATA_DIR) / "lightwave" / relative;
 }
 
-Bytes file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(LwoReaderRealFiles, ReadsTheTriangulatedSingleLayerObjects) {
   if (!std::filesystem::exists(testdata("lwo/cube.lwo"))) GTEST_SKIP() << "no shared test data";
 
   // cube.lwo: LightWave's VMPA and VMAD chunks, a COLR polygon tag chunk, a clip with a FLAG.
-  auto cube = read(file_bytes(testdata("lwo/cube.lwo")));
+  auto cube = read(test::read_file(testdata("lwo/cube.lwo")));
   EXPECT_EQ(cube->point_count, 8);
   EXPECT_EQ(cube->triangle_count, 12);
   const float box[6] = {-0.825f, -0.84575f, -0.875f, 0.825f, 0.84575f, 0.875f};
@@ -831,7 +818,7 @@ TEST(LwoReaderRealFiles, ReadsTheTriangulatedSingleLayerObjects) {
   EXPECT_EQ(cube->clips[0].end, 1);
 
   // rifle.lwo (written by AC3D): clips numbered from 0, a smoothing angle, a source name.
-  auto rifle = read(file_bytes(testdata("lwo/rifle.lwo")));
+  auto rifle = read(test::read_file(testdata("lwo/rifle.lwo")));
   EXPECT_EQ(rifle->point_count, 337);
   EXPECT_EQ(rifle->triangle_count, 572);
   ASSERT_EQ(rifle->surface_count, 1);
@@ -863,7 +850,7 @@ TEST(LwoReaderRealFiles, RefusesQuadsNgonsAndSubPatchesNamingTheReason) {
   for (const auto& c : cases) {
     std::string path = testdata(c.file).string();
     try {
-      lwo_read_bytes(file_bytes(path), path);
+      lwo_read_bytes(test::read_file(path), path);
       ADD_FAILURE() << c.file << " was read";
     } catch (const core::DemoError& e) {
       EXPECT_EQ(e.file(), path);

@@ -26,30 +26,15 @@ constexpr int kGlowFrames = 3;
 
 lw::LwoLayerDesc layer(const char* channel, uint32_t image, uint16_t wrap_width = 1,
                        uint16_t wrap_height = 1, uint16_t pixel_blending = 1) {
-  lw::LwoLayerDesc l;
-  l.channel = channel;
-  l.image = image;
-  l.uv_map = "UV";
+  lw::LwoLayerDesc l = lw::image_layer(channel, image, "UV");
   l.wrap_width = wrap_width;
   l.wrap_height = wrap_height;
   l.pixel_blending = pixel_blending;
   return l;
 }
 
-lw::LwoClipDesc sequence(const char* prefix, uint8_t digits, int16_t end) {
-  lw::LwoClipDesc c;
-  c.sequence = true;
-  c.path = prefix;
-  c.suffix = ".tga";
-  c.digits = digits;
-  c.end = end;
-  return c;
-}
-
-lw::LwoClipDesc still(const char* path) {
-  lw::LwoClipDesc c;
-  c.path = path;
-  return c;
+lw::LwoClipDesc sequence(const char* prefix, int digits, int frames) {
+  return lw::sequence_clip(prefix, ".tga", digits, frames);
 }
 
 // Two quads. Surface "Anim": a 30-frame colour sequence, a clamped still transparency layer and
@@ -68,7 +53,7 @@ lw::LwoObjectDesc animated_object() {
   for (uint32_t p = 0; p < 8; ++p) uv.entries.push_back({p, desc.points[p][0], desc.points[p][1]});
   desc.uv_maps = {uv};
   desc.weight_maps = {{"Upper", {{0, 1}, {4, 0.5f}}}, {"Lower", {{4, 0.5f}}}};
-  desc.clips = {sequence("Demo/seq", 2, kSequenceFrames), still("Demo/still.tga"),
+  desc.clips = {sequence("Demo/seq", 2, kSequenceFrames), lw::still_clip("Demo/still.tga"),
                 sequence("Demo/glow", 1, kGlowFrames)};
   lw::LwoSurfaceDesc anim;
   anim.name = "Anim";
@@ -90,7 +75,7 @@ lw::LwoObjectDesc still_object() {
   desc.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   desc.triangles = {{{0, 1, 2}, 0}};
   desc.uv_maps = {{"UV", {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}}}};
-  desc.clips = {still("Demo/still.tga")};
+  desc.clips = {lw::still_clip("Demo/still.tga")};
   lw::LwoSurfaceDesc s;
   s.layers = {layer("COLR", 1, 2, 2)};
   desc.surfaces = {s};
@@ -343,7 +328,6 @@ TEST_F(MeshBuilderGl, RefusalsLeaveTheObjectTableUnchanged) {
 }
 
 TEST_F(MeshBuilderGl, SceneLoaderSharesOneObjectBetweenItemsAndScenes) {
-  lw::SceneFile desc;
   lw::ItemBlock a;
   a.name = "Demo/a.lwo";
   lw::ItemBlock a_with_bone = a;
@@ -352,15 +336,9 @@ TEST_F(MeshBuilderGl, SceneLoaderSharesOneObjectBetweenItemsAndScenes) {
   a_with_bone.bones = {bone};
   lw::ItemBlock b;
   b.name = "Demo/b.lwo";
-  lw::ItemBlock null;
-  null.is_null = true;
-  null.name = "Null";
-  desc.items = {a, a_with_bone, b, null};
-  desc.lights = {lw::LightBlock{}};
-  desc.cameras = {lw::CameraBlock{}};
-  const std::string text = lw::scene_text(desc);
   std::vector<data::PackEntry> files = archive_files();
-  files.push_back({"Demo/scene.lws", std::vector<uint8_t>(text.begin(), text.end())});
+  files.push_back(test::text_entry(
+      "Demo/scene.lws", lw::scene_text(lw::scene_of({a, a_with_bone, b, lw::null_item("Null")}))));
   test::load_archive(files);
 
   SceneHooks hooks;

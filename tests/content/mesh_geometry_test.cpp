@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "core/error.h"
+#include "support/archive_fixture.h"
 #include "tools/lightwave/lwo_writer.h"
 
 namespace zarvo::content {
@@ -392,8 +393,7 @@ TEST(MeshGeometry, RealLightWaveObjectsBuildConsistentSurfaces) {
   if (!std::filesystem::exists(dir / "cube.lwo")) GTEST_SKIP() << "no shared test data";
   for (const char* name : {"cube.lwo", "rifle.lwo"}) {
     SCOPED_TRACE(name);
-    std::ifstream in(dir / name, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<uint8_t> bytes = test::read_file(dir / name);
     std::unique_ptr<LwoObject> object = lwo_read_bytes(bytes, name);
     const ObjectGeometry g = object_geometry(*object, name);
     ASSERT_EQ(g.surfaces.size(), size_t(object->surface_count));

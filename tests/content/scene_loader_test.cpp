@@ -6,8 +6,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,27 +13,13 @@
 
 #include "core/error.h"
 #include "data/archive.h"
+#include "support/archive_fixture.h"
 #include "tools/lightwave/scene_writer.h"
 
 namespace zarvo::content {
 namespace {
 
 namespace lw = tools::lightwave;
-
-void load_archive(const std::vector<data::PackEntry>& entries) {
-  data::archive_load_bytes(data::archive_pack(entries, false), "test.dat");
-}
-
-data::PackEntry text_entry(const std::string& path, const std::string& text) {
-  return {path, std::vector<uint8_t>(text.begin(), text.end())};
-}
-
-lw::EnvelopeBlock ramp(float v0, float v1, float t1, int32_t post = 1) {
-  lw::EnvelopeBlock e;
-  e.keys = {{v0, 0, 0, {}}, {v1, t1, 3, {}}};
-  e.post = post;
-  return e;
-}
 
 // A scene that uses every keyword form the loader reads.
 lw::SceneFile full_scene(int32_t version) {
@@ -44,8 +28,8 @@ lw::SceneFile full_scene(int32_t version) {
 
   lw::ItemBlock body;
   body.name = "Objects/body.lwo";
-  body.motion[0] = ramp(0, 4, 2);
-  body.motion[4] = ramp(0, 1.5f, 1);
+  body.motion[0] = lw::ramp_envelope(0, 4, 2);
+  body.motion[4] = lw::ramp_envelope(0, 1.5f, 1);
   body.pivot = {{0.5f, -1.25f, 2}};
   body.parent = lw::item_ref(1);
   lw::BoneBlock root;
@@ -54,7 +38,7 @@ lw::SceneFile full_scene(int32_t version) {
   root.rest_direction = {90, -45, 12.5f};
   root.rest_length = 0.75f;
   root.weight_map = "Hips";
-  root.motion[1] = ramp(1, 2, 1);
+  root.motion[1] = lw::ramp_envelope(1, 2, 1);
   lw::BoneBlock tip = root;
   tip.name = "Tip";
   tip.weight_map = "Toes";
@@ -62,12 +46,10 @@ lw::SceneFile full_scene(int32_t version) {
   tip.parent = lw::bone_ref(0, 0);
   body.bones = {root, tip};
 
-  lw::ItemBlock null;
-  null.is_null = true;
-  null.name = "Swarm";
+  lw::ItemBlock null = lw::null_item("Swarm");
   null.pivot = {{9, 9, 9}};  // nulls keep pivot 0
   null.parent = lw::light_ref(1);
-  null.motion[6] = ramp(1, 3, 1);
+  null.motion[6] = lw::ramp_envelope(1, 3, 1);
 
   lw::ItemBlock again;
   again.name = "Objects/body.lwo";
@@ -83,7 +65,7 @@ lw::SceneFile full_scene(int32_t version) {
   lamp.type = 1;
   lamp.falloff_type = 2;
   lamp.range = 12.5f;
-  lamp.intensity_envelope = ramp(0, 2, 4);
+  lamp.intensity_envelope = lw::ramp_envelope(0, 2, 4);
   lamp.pivot = {{5, 5, 5}};
   lamp.parent = lw::camera_ref(1);
   lw::LightBlock spot;
@@ -94,18 +76,18 @@ lw::SceneFile full_scene(int32_t version) {
 
   lw::CameraBlock main;
   main.name = "Main";
-  main.zoom_envelope = ramp(2, 4, 10);
+  main.zoom_envelope = lw::ramp_envelope(2, 4, 10);
   main.depth_of_field = true;
   main.depth_of_field_value = 0;  // the line's presence is what counts
-  main.focal_distance_envelope = ramp(5, 1, 2);
+  main.focal_distance_envelope = lw::ramp_envelope(5, 1, 2);
   main.lens_fstop = 2.8f;
-  main.motion[2] = ramp(-10, -5, 5);
+  main.motion[2] = lw::ramp_envelope(-10, -5, 5);
   lw::CameraBlock side;
   side.name = "Side";
   side.zoom = 1.5f;
   side.depth_of_field = true;
   side.focal_distance = 7.5f;
-  side.lens_fstop_envelope = ramp(8, 16, 1);
+  side.lens_fstop_envelope = lw::ramp_envelope(8, 16, 1);
   lw::CameraBlock plain;
   plain.name = "Plain";
   plain.zoom = 2.25f;
@@ -118,7 +100,7 @@ lw::SceneFile full_scene(int32_t version) {
 }
 
 std::unique_ptr<Scene> load_text(const std::string& text, const SceneHooks& hooks = {}) {
-  load_archive({text_entry("Demo/test.lws", text)});
+  test::load_archive({test::text_entry("Demo/test.lws", text)});
   auto scene = std::make_unique<Scene>();
   std::strcpy(scene->name, "Demo/test.lws");
   scene_load(*scene, "Demo/test.lws", hooks);
@@ -251,8 +233,7 @@ TEST_F(SceneLoad, FogOffReadsNoColour) {
 
 TEST_F(SceneLoad, ParentReferencesResolve) {
   // Four items, the last with three bones; two lights.
-  lw::SceneFile layout;
-  layout.items.resize(4);
+  lw::SceneFile layout = lw::scene_of(std::vector<lw::ItemBlock>(4));
   for (size_t i = 0; i < 4; ++i) layout.items[i].name = "o" + std::to_string(i) + ".lwo";
   layout.items[3].bones.resize(3);
   layout.items[0].parent = 0x10000003;           // item 3
@@ -262,7 +243,6 @@ TEST_F(SceneLoad, ParentReferencesResolve) {
   layout.items[3].bones[1].parent = 0x30000000;  // a camera cannot hold a bone
   layout.lights.resize(2);
   layout.lights[0].parent = 0x40010003;
-  layout.cameras.resize(1);
   auto scene = load_text(lw::scene_text(layout));
   scene_resolve_parents(*scene);
   const Scene& s = *scene;
@@ -282,18 +262,14 @@ TEST_F(SceneLoad, ParentReferencesResolve) {
 }
 
 TEST_F(SceneLoad, HooksBuildEachPathOnceAndVisitEverySurface) {
-  lw::SceneFile layout;
-  layout.items.resize(4);
+  lw::SceneFile layout = lw::scene_of(std::vector<lw::ItemBlock>(3));
   layout.items[0].name = "a.lwo";
   layout.items[1].name = "b.lwo";
   layout.items[2].name = "a.lwo";
-  layout.items[3].is_null = true;
-  layout.items[3].name = "N";
+  layout.items.push_back(lw::null_item("N"));
   layout.items[0].bones.resize(2);
   layout.items[0].bones[0].weight_map = "Second";
   layout.items[0].bones[1].weight_map = "Missing";
-  layout.lights.resize(1);
-  layout.cameras.resize(1);
 
   std::vector<std::string> table;  // stands in for the loaded-object table
   std::vector<std::string> calls;
@@ -344,11 +320,8 @@ TEST_F(SceneLoad, HooksBuildEachPathOnceAndVisitEverySurface) {
 // ---- refused scenes ----
 
 std::string minimal_with(void (*change)(lw::SceneFile&)) {
-  lw::SceneFile layout;
-  layout.items.resize(1);
+  lw::SceneFile layout = lw::scene_of(std::vector<lw::ItemBlock>(1));
   layout.items[0].name = "a.lwo";
-  layout.lights.resize(1);
-  layout.cameras.resize(1);
   change(layout);
   return lw::scene_text(layout);
 }
@@ -362,17 +335,13 @@ TEST_F(SceneLoad, RefusedScenesNameTheFileAndKeyword) {
   struct Case {
     const char* name;
     std::string text;
-    const char* keyword;  // what the message must quote
+    const char* keyword;  // what the message must quote or say
   };
   const Case cases[] = {
       {"too many items", minimal_with([](lw::SceneFile& s) { s.items.resize(257, s.items[0]); }),
        "\"LoadObjectLayer\""},
-      {"too many nulls", minimal_with([](lw::SceneFile& s) {
-         lw::ItemBlock null;
-         null.is_null = true;
-         null.name = "N";
-         s.items.resize(257, null);
-       }),
+      {"too many nulls",
+       minimal_with([](lw::SceneFile& s) { s.items.resize(257, lw::null_item("N")); }),
        "\"AddNullObject\""},
       {"too many bones", minimal_with([](lw::SceneFile& s) { s.items[0].bones.resize(51); }),
        "\"AddBone\""},
@@ -380,6 +349,8 @@ TEST_F(SceneLoad, RefusedScenesNameTheFileAndKeyword) {
        "\"AddLight\""},
       {"too many cameras", minimal_with([](lw::SceneFile& s) { s.cameras.resize(9); }),
        "\"AddCamera\""},
+      {"no light", minimal_with([](lw::SceneFile& s) { s.lights.clear(); }),
+       "the scene has no light"},
       {"no items", cut_before(good, "LoadObjectLayer"), "\"LoadObjectLayer\""},
       {"ends in the item", cut_before(good, "ShadowOptions"), "\"ShadowOptions\""},
       {"ends before the camera", cut_before(good, "AddCamera"), "\"AddCamera\""},
@@ -438,16 +409,13 @@ TEST_F(SceneLoad, ParentLoopsAreRefused) {
       {0x40000001, 0, 0x10000000},  // item 0 hangs from item 1's bone, which hangs from item 0
   };
   for (const Case& c : cases) {
-    lw::SceneFile layout;
-    layout.items.resize(2);
+    lw::SceneFile layout = lw::scene_of(std::vector<lw::ItemBlock>(2));
     layout.items[0].name = "a.lwo";
     layout.items[1].name = "b.lwo";
     layout.items[1].bones.resize(1);
     layout.items[0].parent = c.item0;
     layout.items[1].parent = c.item1;
     layout.items[1].bones[0].parent = c.bone;
-    layout.cameras.resize(1);
-    layout.lights.resize(1);
     auto scene = load_text(lw::scene_text(layout));
     try {
       scene_resolve_parents(*scene);
@@ -474,11 +442,9 @@ const std::filesystem::path kScenes;
 #endif
 
 std::unique_ptr<Scene> load_real(const std::string& relative) {
-  std::ifstream in(kScenes / relative, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes = test::read_file(kScenes / relative);
   EXPECT_FALSE(bytes.empty()) << relative;
-  load_archive({{"Demo/real.lws", bytes}});
+  test::load_archive({{"Demo/real.lws", bytes}});
   auto scene = std::make_unique<Scene>();
   std::strcpy(scene->name, "Demo/real.lws");
   scene_load(*scene, "Demo/real.lws");

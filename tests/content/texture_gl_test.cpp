@@ -47,10 +47,11 @@ class TextureGl : public ::testing::Test {
 };
 
 TEST_F(TextureGl, StillImageUploadsPackedRowsWithDriverMipmaps) {
-  // 3 x 2 at 24 bits: rows of 9 bytes, which only packed unpacking reads right.
+  // 3 x 2 at 24 bits: decoded rows of 9 bytes, which only packed unpacking reads right.
   Bytes pixels(18);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(10 + i);
-  test::load_archive({{"Demo/still.bmp", test::bmp_file(3, 2, 24, pixels, 0)}});
+  test::load_archive(
+      {{"Demo/still.bmp", test::bmp_file(3, 2, 24, test::bmp_padded_rows(3, 24, pixels), 0)}});
   TextureEntry entry = still("Demo/still.bmp");
   texture_load(entry, {});
   ASSERT_EQ(entry.textures.size(), 1u);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "support/archive_fixture.h"
 #include "tools/inspect.h"
 #include "tools/lightwave/lwo_writer.h"
 
@@ -28,14 +29,7 @@ lw::LwoObjectDesc fixture() {
   o.triangles = {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}};
   o.uv_maps = {{"Texture", {{0, 0, 0}, {1, 1, 0}}}};
   o.weight_maps = {{"Arm", {{0, 1}}}};
-  lw::LwoClipDesc clip;
-  clip.sequence = true;
-  clip.path = "Demo/f";
-  clip.suffix = ".png";
-  clip.digits = 2;
-  clip.start = 0;
-  clip.end = 30;
-  o.clips = {clip};
+  o.clips = {lw::sequence_clip("Demo/f", ".png", 2, 30)};
   lw::LwoSurfaceDesc s;
   s.name = "Skin";
   s.color = {1, 0.5f, 0.25f};
@@ -44,12 +38,9 @@ lw::LwoObjectDesc fixture() {
   s.glossiness = 0.4f;
   s.smoothing_angle = 0.5f;
   s.glow = 0.125f;
-  lw::LwoLayerDesc layer;
-  layer.channel = "BUMP";
+  lw::LwoLayerDesc layer = lw::image_layer("BUMP", 1, "Texture");
   layer.opacity_type = 2;
   layer.opacity = 0.5f;
-  layer.image = 1;
-  layer.uv_map = "Texture";
   s.layers = {layer};
   o.surfaces = {s};
   return o;
@@ -93,11 +84,6 @@ TEST(InspectObject, RefusedFileThrowsTheReadersMessage) {
   }
 }
 
-Bytes file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 // A file of this process in the temporary folder, so that runs side by side never share one.
 std::filesystem::path scratch(const std::string& name) {
   return std::filesystem::temp_directory_path() /
@@ -133,7 +119,7 @@ TEST(InspectObject, TheToolPrintsOneLinePerObjectAndGoesOnPastARefusal) {
 // Runs the comparison script on `object`; returns its report, empty when both readers agree.
 std::string assimp_disagreements(const std::filesystem::path& object) {
   std::filesystem::path json = scratch("inspect_object_" + object.filename().string() + ".json");
-  write_file(json, inspect_object_json(object.string(), file_bytes(object)));
+  write_file(json, inspect_object_json(object.string(), test::read_file(object)));
   std::string command = std::string(ZARVO_PYTHON3) + " " + ZARVO_ASSIMP_COMPARE + " " +
                         ZARVO_ASSIMP + " '" + object.string() + "' '" + json.string() + "' 2>&1";
   std::string report;

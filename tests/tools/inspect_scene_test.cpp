@@ -23,20 +23,12 @@ std::vector<uint8_t> bytes_of(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-lightwave::EnvelopeBlock ramp(float v0, float v1, float t1) {
-  lightwave::EnvelopeBlock e;
-  e.keys = {{v0, 0, 0, {}}, {v1, t1, 3, {}}};
-  return e;
-}
-
 lightwave::SceneFile small_scene() {
   lightwave::SceneFile s;
   lightwave::ItemBlock rig;
   rig.name = "Demo/rig.lwo";
   rig.bones.resize(2);
-  lightwave::ItemBlock null;
-  null.is_null = true;
-  null.name = "Fish\"1";  // a quote, to be escaped
+  lightwave::ItemBlock null = lightwave::null_item("Fish\"1");  // a quote, to be escaped
   null.parent = lightwave::bone_ref(0, 1);
   lightwave::ItemBlock prop;
   prop.name = "Demo/prop.lwo";
@@ -47,11 +39,11 @@ lightwave::SceneFile small_scene() {
   sun.intensity = 0.75f;
   lightwave::LightBlock lamp;
   lamp.type = 1;
-  lamp.intensity_envelope = ramp(0, 1, 1);
+  lamp.intensity_envelope = lightwave::ramp_envelope(0, 1, 1);
   s.lights = {sun, lamp};
   lightwave::CameraBlock eye;
   eye.name = "Eye";
-  eye.zoom_envelope = ramp(1, 2, 1);
+  eye.zoom_envelope = lightwave::ramp_envelope(1, 2, 1);
   eye.depth_of_field = true;
   lightwave::CameraBlock still;
   still.name = "Still";
@@ -93,7 +85,7 @@ TEST(InspectScene, RefusedSceneThrowsWithTheReadersMessage) {
 }
 
 TEST(InspectEnvelope, ValuesAtTheGivenTimes) {
-  lightwave::EnvelopeBlock e = ramp(0, 10, 2);
+  lightwave::EnvelopeBlock e = lightwave::ramp_envelope(0, 10, 2);
   e.pre = 0;
   e.post = 4;
   EXPECT_EQ(
@@ -132,7 +124,7 @@ TEST(InspectCommand, EveryFileIsInspectedAndRefusalsFailTheRun) {
   std::filesystem::create_directories(dir);
   write_file(dir / "good.lws", lightwave::scene_text(small_scene()));
   write_file(dir / "bad.lws", "LWSC\n3\nLoadObjectLayer 1 x.lwo\n");
-  write_file(dir / "curve.ENV", lightwave::envelope_file_text(ramp(0, 10, 2)));
+  write_file(dir / "curve.ENV", lightwave::envelope_file_text(lightwave::ramp_envelope(0, 10, 2)));
   write_file(dir / "notes.txt", "hello");
 
   const std::string d = "\"" + dir.string() + "/";

@@ -2,15 +2,20 @@
 // name is in the archive and reads, the content covers what the sample is for, the generator
 // gives the same bytes every run, and the music is a real MP3 as long as the demo.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,7 @@
 #include "data/demo_script.h"
 #include "data/timeline.h"
 #include "effects/scene_settings.h"
+#include "support/archive_fixture.h"
 #include "tools/sample/sample_demo.h"
 #include "tools/sample/sample_scenes.h"
 
@@ -30,11 +36,6 @@ namespace zarvo::tools::sample {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // The sample loaded the way the player loads it, minus GL: both script passes, every scene with
 // its render settings and parent links, then every object and every frame of every clip.
@@ -209,18 +210,101 @@ TEST_F(SampleContent, ObjectsAndEveryImageFrameRead) {
   EXPECT_GE(skinned_objects, 1);
 }
 
+// The solid objects are closed and their faces point out, as the player reads them. Through a
+// hole a camera sees into a shape, where only back faces are, and the shape seems drawn inside
+// out: the serpent's open ends did that.
+TEST_F(SampleContent, SolidObjectsAreClosedAndFaceOut) {
+  for (const char* path :
+       {"Demo/Serpent.lwo", "Demo/Glass.lwo", "Demo/Orb.lwo", "Demo/Cube.lwo", "Demo/Knot.lwo"}) {
+    SCOPED_TRACE(path);
+    const std::unique_ptr<content::LwoObject> o = content::lwo_read(path);
+    // One id per place: a lattice repeats its points along a texture seam and at a pole.
+    constexpr float kNear = 1e-4f;
+    std::vector<std::array<float, 3>> places;
+    std::map<std::array<long, 3>, std::vector<int>> cells;
+    auto place = [&](const float* p) {
+      const std::array<long, 3> cell = {std::lround(p[0] / kNear), std::lround(p[1] / kNear),
+                                        std::lround(p[2] / kNear)};
+      for (long dx = -1; dx <= 1; ++dx) {
+        for (long dy = -1; dy <= 1; ++dy) {
+          for (long dz = -1; dz <= 1; ++dz) {
+            const auto found = cells.find({cell[0] + dx, cell[1] + dy, cell[2] + dz});
+            if (found == cells.end()) continue;
+            for (int id : found->second) {
+              const auto& q = places[size_t(id)];
+              if (std::fabs(q[0] - p[0]) < kNear && std::fabs(q[1] - p[1]) < kNear &&
+                  std::fabs(q[2] - p[2]) < kNear) {
+                return id;
+              }
+            }
+          }
+        }
+      }
+      places.push_back({p[0], p[1], p[2]});
+      cells[cell].push_back(int(places.size()) - 1);
+      return int(places.size()) - 1;
+    };
+    std::map<std::pair<int, int>, int> edges;  // directed, as the faces run
+    double volume = 0;
+    for (const content::LwoTriangle& t : o->triangles) {
+      const float* a = o->points[size_t(t.corners[0])].position;
+      const float* b = o->points[size_t(t.corners[1])].position;
+      const float* c = o->points[size_t(t.corners[2])].position;
+      const int ia = place(a), ib = place(b), ic = place(c);
+      if (ia == ib || ib == ic || ic == ia) continue;  // no area: a triangle at a pole
+      ++edges[{ia, ib}];
+      ++edges[{ib, ic}];
+      ++edges[{ic, ia}];
+      // Faces whose (b - a) x (c - a) points out enclose a positive volume.
+      volume +=
+          (double(a[0]) * (b[1] * c[2] - b[2] * c[1]) + double(a[1]) * (b[2] * c[0] - b[0] * c[2]) +
+           double(a[2]) * (b[0] * c[1] - b[1] * c[0])) /
+          6;
+    }
+    int open = 0, turned = 0;
+    for (const auto& [edge, count] : edges) {
+      open += edges.count({edge.second, edge.first}) == 0;
+      turned += count != 1;
+    }
+    EXPECT_EQ(open, 0) << "edges with no face on their other side";
+    EXPECT_EQ(turned, 0) << "edges that two faces run the same way: a face turned over";
+    EXPECT_GT(volume, 0) << "the faces point in";
+  }
+}
+
 TEST(SampleGenerator, IsDeterministicAndIsWhatTheBuildWrote) {
   const std::vector<uint8_t> first = data::archive_pack(sample_entries(), true);
   const std::vector<uint8_t> second = data::archive_pack(sample_entries(), true);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(read_file(fs::path(ZARVO_SAMPLE_DIR) / "demo.dat"), first)
+  EXPECT_EQ(test::read_file(fs::path(ZARVO_SAMPLE_DIR) / "demo.dat"), first)
       << "the build's sample is not what the generator makes now";
+}
+
+// Without the encoder the generator says to install it and writes nothing, not even the folder:
+// a demo.dat without its music would be a sample that plays in silence.
+TEST(SampleGenerator, WithoutLameStopsBeforeWritingAnything) {
+  const fs::path root = fs::temp_directory_path() / ("zarvo_no_lame_" + std::to_string(::getpid()));
+  fs::create_directories(root / "bin");
+  const char* saved = std::getenv("PATH");
+  const std::string old_path = saved != nullptr ? saved : "";
+  ::setenv("PATH", (root / "bin").c_str(), 1);
+  std::string message;
+  try {
+    sample_write(root / "out");
+  } catch (const std::runtime_error& e) {
+    message = e.what();
+  }
+  ::setenv("PATH", old_path.c_str(), 1);
+  EXPECT_NE(message.find("lame"), std::string::npos) << message;
+  EXPECT_NE(message.find("install it"), std::string::npos) << message;
+  EXPECT_FALSE(fs::exists(root / "out"));
+  fs::remove_all(root);
 }
 
 // MPEG-1 Layer III frame headers, walked from the first to the last: a real MP3 is an unbroken
 // chain of them, and its length is frames * 1152 samples.
 TEST(SampleMusic, IsAnUnbrokenMp3AsLongAsTheDemo) {
-  const std::vector<uint8_t> mp3 = read_file(fs::path(ZARVO_SAMPLE_DIR) / "demo.mp3");
+  const std::vector<uint8_t> mp3 = test::read_file(fs::path(ZARVO_SAMPLE_DIR) / "demo.mp3");
   ASSERT_GT(mp3.size(), 4u);
   size_t pos = 0;
   if (mp3[0] == 'I' && mp3[1] == 'D' && mp3[2] == '3') {

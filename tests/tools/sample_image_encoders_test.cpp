@@ -10,6 +10,7 @@
 #include "content/image.h"
 #include "content/texture.h"
 #include "data/archive.h"
+#include "support/archive_fixture.h"
 #include "tools/sample/image_encoders.h"
 
 namespace zarvo::tools::sample {
@@ -35,7 +36,7 @@ struct Decoded {
 };
 
 Decoded decode(const std::vector<uint8_t>& bytes) {
-  data::archive_load_bytes(data::archive_pack({{"picture", bytes}}, false), "test.dat");
+  test::load_archive({{"picture", bytes}});
   data::VirtualFile file = data::vfile_open("picture", "rb");
   Decoded d;
   const std::optional<content::PixelBuffer> pixels =

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/archive.h"
+#include "support/archive_fixture.h"
 
 namespace zarvo::tools {
 namespace {
@@ -42,11 +43,6 @@ ToolRun tool(const std::vector<std::string>& args) {
   return run;
 }
 
-std::vector<uint8_t> read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void write(const fs::path& p, const std::vector<uint8_t>& bytes) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary)
@@ -58,7 +54,8 @@ std::map<std::string, std::vector<uint8_t>> tree(const fs::path& dir) {
   std::map<std::string, std::vector<uint8_t>> out;
   if (!fs::exists(dir)) return out;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (e.is_regular_file()) out[fs::relative(e.path(), dir).generic_string()] = read(e.path());
+    if (e.is_regular_file())
+      out[fs::relative(e.path(), dir).generic_string()] = test::read_file(e.path());
   }
   return out;
 }
@@ -96,7 +93,7 @@ TEST_F(ToolArchiveTest, PackListUnpackRoundTrip) {
     if (compress) args.push_back("--compress");
     ToolRun r = tool(args);
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_EQ(read(archive)[0] == 'c', compress);
+    EXPECT_EQ(test::read_file(archive)[0] == 'c', compress);
 
     r = tool({"list", archive.string()});
     ASSERT_EQ(r.code, 0) << r.output;
@@ -149,6 +146,55 @@ TEST_F(ToolArchiveTest, UnpackNeverWritesOutsideTheFolder) {
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.output.find("outside"), std::string::npos) << r.output;
   EXPECT_FALSE(fs::exists(root_ / "escaped.txt"));
+}
+
+// A link is packed under its own place in the folder, whatever it points at, so the archive
+// unpacks again; a link the packer cannot follow to a file stops it, naming the link.
+TEST_F(ToolArchiveTest, PackNamesLinksByTheirPlaceAndStopsAtLinksToNoFile) {
+  write(root_ / "outside.txt", {'o'});
+  write(root_ / "in" / "Demo" / "real.txt", {'r'});
+  fs::create_symlink(root_ / "outside.txt", root_ / "in" / "host");
+  fs::create_symlink("real.txt", root_ / "in" / "Demo" / "alias");
+  const fs::path archive = root_ / "links.dat";
+  ToolRun r = tool({"pack", (root_ / "in").string(), archive.string()});
+  ASSERT_EQ(r.code, 0) << r.output;
+  r = tool({"list", archive.string()});
+  EXPECT_EQ(r.output, "1 Demo/alias\n1 Demo/real.txt\n1 host\n");
+  r = tool({"unpack", archive.string(), (root_ / "out").string()});
+  ASSERT_EQ(r.code, 0) << r.output;
+  const std::map<std::string, std::vector<uint8_t>> expected = {
+      {"Demo/alias", {'r'}}, {"Demo/real.txt", {'r'}}, {"host", {'o'}}};
+  EXPECT_EQ(tree(root_ / "out"), expected);
+
+  struct Case {
+    const char* name;
+    fs::path target;
+    bool folder;
+    const char* problem;
+  };
+  fs::create_directories(root_ / "elsewhere");
+  const Case refused[] = {
+      {"gone", root_ / "missing.txt", false, "which does not exist"},
+      {"loop", "loop", false, "which cannot be followed"},
+      {"sub", root_ / "elsewhere", true, "is a link to the folder"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = root_ / (std::string("bad-") + c.name);
+    write(dir / "a.txt", {'a'});
+    if (c.folder) {
+      fs::create_directory_symlink(c.target, dir / c.name);
+    } else {
+      fs::create_symlink(c.target, dir / c.name);
+    }
+    const fs::path out = root_ / (std::string(c.name) + ".dat");
+    r = tool({"pack", dir.string(), out.string()});
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find((dir / c.name).string() + ": is a link to"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find(c.problem), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(out));
+  }
 }
 
 TEST_F(ToolArchiveTest, UnpackWritesTheFirstOfDuplicatePaths) {

@@ -13,6 +13,13 @@ EnvelopeBlock constant_envelope(float value) {
   return e;
 }
 
+EnvelopeBlock ramp_envelope(float from, float to, float seconds, int32_t post) {
+  EnvelopeBlock e;
+  e.keys = {KeyLine{from, 0, 0, {}}, KeyLine{to, seconds, 3, {}}};  // shape 3: linear into the key
+  e.post = post;
+  return e;
+}
+
 std::string format_float(float value) {
   if (value == 0) return "0";  // no "-0" in the files
   char buf[32];

@@ -28,6 +28,10 @@ struct EnvelopeBlock {
 // A one-key envelope holding `value` at time 0, as LightWave writes an unanimated channel.
 EnvelopeBlock constant_envelope(float value);
 
+// From `from` at time 0 to `to` at `seconds` in a straight line, then `post` ("Behaviors" code:
+// 1 holds the last value).
+EnvelopeBlock ramp_envelope(float from, float to, float seconds, int32_t post = 1);
+
 // The shortest text that reads back as exactly `value`.
 std::string format_float(float value);
 

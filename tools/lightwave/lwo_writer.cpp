@@ -215,6 +215,32 @@ void write_surface(Bytes& b, const LwoSurfaceDesc& s) {
 
 }  // namespace
 
+LwoClipDesc still_clip(const std::string& path) {
+  LwoClipDesc c;
+  c.path = path;
+  return c;
+}
+
+LwoClipDesc sequence_clip(const std::string& prefix, const std::string& suffix, int digits,
+                          int frames) {
+  LwoClipDesc c;
+  c.sequence = true;
+  c.path = prefix;
+  c.suffix = suffix;
+  c.digits = uint8_t(digits);
+  c.start = 0;
+  c.end = int16_t(frames);
+  return c;
+}
+
+LwoLayerDesc image_layer(const std::string& channel, uint32_t image, const std::string& uv_map) {
+  LwoLayerDesc l;
+  l.channel = channel;
+  l.image = image;
+  l.uv_map = uv_map;
+  return l;
+}
+
 std::vector<uint8_t> lwo_object_bytes(const LwoObjectDesc& object) {
   Bytes b;
   size_t form = b.open("FORM", false);

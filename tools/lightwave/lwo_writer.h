@@ -92,6 +92,16 @@ struct LwoObjectDesc {
   std::vector<LwoTriangleDesc> second_polygons;
 };
 
+// A still image clip of `path`.
+LwoClipDesc still_clip(const std::string& path);
+// A numbered sequence of `frames` images from frame 0: `prefix`, the number in `digits` digits,
+// `suffix`.
+LwoClipDesc sequence_clip(const std::string& prefix, const std::string& suffix, int digits,
+                          int frames);
+// An image layer on `channel` (a sub-chunk name such as "COLR") showing clip `image` (1-based)
+// through the UV map `uv_map`.
+LwoLayerDesc image_layer(const std::string& channel, uint32_t image, const std::string& uv_map);
+
 // The bytes of the object file. The bounding box is computed from the points.
 std::vector<uint8_t> lwo_object_bytes(const LwoObjectDesc& object);
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace zarvo::tools::lightwave {
 namespace {
@@ -154,6 +155,21 @@ std::array<EnvelopeBlock, 9> still_motion() {
   std::array<EnvelopeBlock, 9> m;
   for (int i = 0; i < 9; ++i) m[size_t(i)] = constant_envelope(i >= 6 ? 1.0f : 0.0f);
   return m;
+}
+
+ItemBlock null_item(const std::string& name) {
+  ItemBlock item;
+  item.is_null = true;
+  item.name = name;
+  return item;
+}
+
+SceneFile scene_of(std::vector<ItemBlock> items) {
+  SceneFile scene;
+  scene.items = std::move(items);
+  scene.lights = {LightBlock{}};
+  scene.cameras = {CameraBlock{}};
+  return scene;
 }
 
 uint32_t item_ref(uint32_t item) {

@@ -89,6 +89,12 @@ struct SceneFile {
   std::array<float, 3> fog_color = {0.5f, 0.5f, 0.5f};
 };
 
+// A null object named `name`, unanimated.
+ItemBlock null_item(const std::string& name);
+
+// The smallest scene the loader accepts around `items`: they, one distant light and one camera.
+SceneFile scene_of(std::vector<ItemBlock> items);
+
 // The whole file, "LWSC" header first. Throws std::invalid_argument for a name that is not one
 // word of 1 to 127 characters, which the format cannot hold.
 std::string scene_text(const SceneFile& scene);

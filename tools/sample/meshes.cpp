@@ -213,8 +213,11 @@ lw::LwoObjectDesc cube(float size) {
 
 lw::LwoObjectDesc serpent(float length, float radius, int bones) {
   Builder b;
+  // Round at both ends, where the rings close to a point: an open end would let a camera look
+  // into the tube, where only its back faces are, and the body would seem drawn inside out.
+  // Thickest behind the head (t near 1), thinning to the tail.
   const auto thickness = [radius](float t) {
-    return radius * (0.35f + 0.65f * std::sin(kPi * std::min(1.0f, 0.15f + t)));
+    return radius * 1.3f * std::sqrt(std::max(0.0f, std::sin(kPi * t))) * (0.45f + 0.55f * t);
   };
   b.lattice(
       20, bones * 8, 1, float(bones),

@@ -23,8 +23,14 @@ lightwave::LwoObjectDesc torus_knot(float radius, float tube, int segments, int 
 lightwave::LwoObjectDesc panel(float width, float height);
 // A cube of side `size` around the origin.
 lightwave::LwoObjectDesc cube(float size);
-// A tapering tube along +z from 0 to `length`, with one weight map per bone ("Bone0" ...) for
-// `bones` equal bones laid end to end; each point is weighted by at most the two nearest bones.
+// A closed body along +z from 0 (the tail) to `length` (the head), at most about `radius` thick,
+// with one weight map per bone ("Bone0" ...) for `bones` equal bones laid end to end; each point
+// is weighted by at most the two nearest bones.
 lightwave::LwoObjectDesc serpent(float length, float radius, int bones);
+
+// The sample's serpent: its length and bones, shared by the object and the skeleton that the
+// serpent scene lays along it.
+constexpr float kSerpentLength = 3.0f;
+constexpr int kSerpentBones = 5;
 
 }  // namespace zarvo::tools::sample

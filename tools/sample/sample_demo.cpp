@@ -69,39 +69,25 @@ std::vector<data::PackEntry> pictures() {
 
 // Adds a clip for `path` (or a numbered sequence) to `o` and returns its index.
 uint32_t clip(lw::LwoObjectDesc& o, const std::string& path) {
-  lw::LwoClipDesc c;
-  c.path = path;
-  o.clips.push_back(c);
+  o.clips.push_back(lw::still_clip(path));
   return uint32_t(o.clips.size());
 }
 
 uint32_t sequence(lw::LwoObjectDesc& o, const std::string& prefix, const std::string& suffix,
                   int digits, int frames) {
-  lw::LwoClipDesc c;
-  c.sequence = true;
-  c.path = prefix;
-  c.suffix = suffix;
-  c.digits = uint8_t(digits);
-  c.start = 0;
-  c.end = int16_t(frames);
-  o.clips.push_back(c);
+  o.clips.push_back(lw::sequence_clip(prefix, suffix, digits, frames));
   return uint32_t(o.clips.size());
 }
 
 lw::LwoLayerDesc layer(const char* channel, uint32_t image, uint16_t opacity_type = kNormal,
                        float opacity = 1) {
-  lw::LwoLayerDesc l;
-  l.channel = channel;
-  l.image = image;
-  l.opacity_type = opacity_type;
-  l.opacity = opacity;
   // Reflection and caustics layers take their coordinates from the view and the light.
   const std::string c = channel;
-  if (c == "REFL" || c == "SPEC") {
-    l.projection = c == "REFL" ? 2 : 0;  // spherical, planar
-  } else {
-    l.uv_map = "Texture";
-  }
+  const bool projected = c == "REFL" || c == "SPEC";
+  lw::LwoLayerDesc l = lw::image_layer(channel, image, projected ? "" : "Texture");
+  if (projected) l.projection = c == "REFL" ? 2 : 0;  // spherical, planar
+  l.opacity_type = opacity_type;
+  l.opacity = opacity;
   return l;
 }
 
@@ -183,7 +169,7 @@ std::vector<data::PackEntry> objects() {
   }
   add("Demo/Orb.lwo", orb);
 
-  lw::LwoObjectDesc snake = serpent(3, 0.32f, 5);
+  lw::LwoObjectDesc snake = serpent(kSerpentLength, 0.32f, kSerpentBones);
   {
     lw::LwoSurfaceDesc& s = surface(snake, "Scales");
     s.specularity = 0.7f;
@@ -243,9 +229,14 @@ std::vector<data::PackEntry> sample_entries() {
 }
 
 void sample_write(const std::filesystem::path& dir) {
+  // Everything is made before the first file is written: a demo.dat without its music, or
+  // beside an older one, would play out of step.
+  require_lame();
+  const std::vector<uint8_t> music = mp3_encode(wav_bytes(soundtrack_samples(kSampleLengthMs)));
+  const std::vector<uint8_t> archive = data::archive_pack(sample_entries(), true);
   std::filesystem::create_directories(dir);
-  write_file(dir / "demo.dat", data::archive_pack(sample_entries(), true));
-  write_file(dir / "demo.mp3", mp3_encode(wav_bytes(soundtrack_samples(kSampleLengthMs))));
+  write_file(dir / "demo.dat", archive);
+  write_file(dir / "demo.mp3", music);
 }
 
 }  // namespace zarvo::tools::sample

@@ -16,7 +16,8 @@ std::vector<data::PackEntry> sample_asset_entries();
 std::vector<data::PackEntry> sample_entries();
 
 // Writes `demo.dat` (compressed) and `demo.mp3` into `dir`, creating it when missing. Throws
-// std::runtime_error when a file cannot be written or the music cannot be encoded.
+// std::runtime_error when a file cannot be written or the music cannot be encoded; without
+// `lame` on PATH it throws before anything is written.
 void sample_write(const std::filesystem::path& dir);
 
 }  // namespace zarvo::tools::sample

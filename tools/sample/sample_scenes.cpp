@@ -6,6 +6,7 @@
 
 #include "tools/lightwave/envelope_writer.h"
 #include "tools/lightwave/scene_writer.h"
+#include "tools/sample/meshes.h"
 #include "tools/sample/soundtrack.h"
 
 namespace zarvo::tools::sample {
@@ -264,8 +265,6 @@ lw::SceneFile serpent_scene() {
   lw::SceneFile s;
   s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
   ring_of(s, "Demo/Column.lwo", 6, 4.2f, 0, 0);
-  constexpr int kBones = 5;
-  constexpr float kLength = 3.0f;
   lw::ItemBlock snake = object("Demo/Serpent.lwo", {});
   const Path swim = [](float t) {
     const float a = t * 0.6f;
@@ -280,8 +279,8 @@ lw::SceneFile serpent_scene() {
     last = unwrap(last, h);
     return last;
   });
-  const float span = kLength / kBones;
-  for (int k = 0; k < kBones; ++k) {
+  const float span = kSerpentLength / kSerpentBones;
+  for (int k = 0; k < kSerpentBones; ++k) {
     lw::BoneBlock bone;
     bone.name = "Spine" + std::to_string(k);
     bone.weight_map = "Bone" + std::to_string(k);
@@ -325,9 +324,7 @@ lw::SceneFile serpent_scene() {
 lw::SceneFile orbs() {
   lw::SceneFile s;
   s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
-  lw::ItemBlock hub;
-  hub.is_null = true;
-  hub.name = "Hub";
+  lw::ItemBlock hub = lw::null_item("Hub");
   hub.motion[1] = lw::constant_envelope(1.6f);
   spin(hub, 6);
   s.items.push_back(hub);

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 
 extern char** environ;
 
@@ -234,6 +236,28 @@ std::vector<uint8_t> wav_bytes(const std::vector<int16_t>& samples) {
   put(data_bytes, 4);
   for (const int16_t s : samples) put(uint16_t(s), 2);
   return out;
+}
+
+void require_lame() {
+  // The search posix_spawnp makes: PATH's folders in order, an empty one being the current
+  // folder, and the system's default path when PATH is unset.
+  const char* env = std::getenv("PATH");
+  const std::string path = env != nullptr ? env : "/bin:/usr/bin";
+  size_t begin = 0;
+  while (begin <= path.size()) {
+    size_t end = path.find(':', begin);
+    if (end == std::string::npos) end = path.size();
+    const std::string folder = end > begin ? path.substr(begin, end - begin) : ".";
+    const std::filesystem::path candidate = std::filesystem::path(folder) / "lame";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0) {
+      return;
+    }
+    begin = end + 1;
+  }
+  throw std::runtime_error(
+      "the sample's music is encoded with lame, which is not on PATH: install it (the Debian "
+      "package \"lame\") and run again");
 }
 
 std::vector<uint8_t> mp3_encode(const std::vector<uint8_t>& wav) {
