@@ -42,32 +42,52 @@ installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
 }
 
-# Root runs apt-get itself, anyone else through sudo; with neither there is nothing to run it with.
-as_root() {
+# Root runs apt-get itself, anyone else through sudo; with neither there is nothing to run it with,
+# so say what to run as root. Arguments: the packages, for that message.
+root_prefix=()
+become_root() {
   if [ "$(id -u)" -eq 0 ]; then
-    "$@"
+    root_prefix=()
   elif command -v sudo >/dev/null; then
-    sudo "$@"
+    root_prefix=(sudo)
   else
     echo "install-deps: these packages are missing, and installing them needs root (no sudo here):" >&2
-    echo "  ${missing[*]}" >&2
+    echo "  $*" >&2
     echo "Run as root, then run this command again:" >&2
-    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends $*" >&2
     exit 1
   fi
 }
 
-# A machine that has just booted often runs its own package updates: wait for apt's lock rather
-# than fail at once.
+# A machine that has just booted often runs its own package updates: wait for apt's locks rather
+# than fail at once. apt-get install waits by itself (DPkg::Lock::Timeout); update does not, so
+# it is tried again while the lock is what stops it.
 apt_options=(-o DPkg::Lock::Timeout=600)
 updated=""
+apt_update() {
+  local log waited=0
+  log="$(mktemp)"
+  while ! "${root_prefix[@]}" apt-get "${apt_options[@]}" update -qq 2>"$log"; do
+    if ! grep -q "lock" "$log" || [ "$waited" -ge 600 ]; then
+      cat "$log" >&2
+      rm -f "$log"
+      return 1
+    fi
+    [ "$waited" -gt 0 ] || echo "install-deps: waiting for another program to release apt's lock" >&2
+    sleep 5
+    waited=$((waited + 5))
+  done
+  cat "$log" >&2
+  rm -f "$log"
+}
 apt_install() {
+  become_root "$@"
   echo "install-deps: installing $*"
   if [ -z "$updated" ]; then
-    as_root apt-get "${apt_options[@]}" update -qq
+    apt_update
     updated=1
   fi
-  as_root env DEBIAN_FRONTEND=noninteractive \
+  "${root_prefix[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get "${apt_options[@]}" install -y -qq --no-install-recommends "$@"
 }
 
@@ -81,11 +101,10 @@ fi
 
 # libFuzzer's runtime belongs to one clang version: Debian packages it as libclang-rt-N-dev, some
 # Ubuntu releases inside libclang-common-N-dev. Take the one of the clang that is installed.
-if [ -z "${1:-}" ] && ! scripts/fuzzer-runtime.sh; then
+if [ -z "${1:-}" ] && command -v clang >/dev/null && ! scripts/fuzzer-runtime.sh; then
   major="$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)"
   runtime="libclang-rt-${major}-dev"
   if [ -n "$major" ] && apt-cache show "$runtime" >/dev/null 2>&1 && ! installed "$runtime"; then
-    missing=("$runtime")
     apt_install "$runtime"
   fi
   scripts/fuzzer-runtime.sh || echo "install-deps: clang $major has no fuzzer runtime here;" \
