@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+scripts/build.sh --target zarvo --target zarvo_sample_demo --target mesh_geometry_bench \
+  --target render_bench
 build_dir="${ZARVO_BUILD_DIR:-build}"
 "$build_dir/tests/content/mesh_geometry_bench"
 "$build_dir/tests/app/render_bench"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds (the build also generates the sample demo in build/sample), and
-# plays the sample demo in a window. With no display (neither DISPLAY nor WAYLAND_DISPLAY set) it
-# captures the demo with its music to out/sample.mp4 instead. Extra arguments go to the player.
+# Installs what playing needs, builds the player and the sample demo (in build/sample; the tests
+# are left to scripts/test.sh), and plays the sample demo in a window. With no display (neither
+# DISPLAY nor WAYLAND_DISPLAY set) it captures the demo with its music to out/sample.mp4 instead.
+# Extra arguments go to the player.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh
+scripts/install-deps.sh play
+scripts/build.sh --target zarvo --target zarvo_sample_demo
 build_dir="${ZARVO_BUILD_DIR:-build}"
 sample_dir="$build_dir/sample"
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data/archive.h"
+#include "support/temp_dir.h"
 #include "tools/lightwave/lwo_writer.h"
 #include "tools/lightwave/scene_writer.h"
 
@@ -256,17 +257,7 @@ bool wait_line(pid_t pid, const fs::path& record, const std::string& prefix, dou
 
 class DisplayRestoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("zarvo_display_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    record = dir / "display.txt";
-  }
-  void TearDown() override {
-    if (std::getenv("ZARVO_KEEP") == nullptr) fs::remove_all(dir);
-  }
+  void SetUp() override { record = dir / "display.txt"; }
 
   void write(const Files& files) {
     std::vector<data::PackEntry> entries;
@@ -304,7 +295,9 @@ class DisplayRestoreTest : public ::testing::Test {
     return wait_exit(pid, 120);
   }
 
-  fs::path dir, record;
+  test::TempDir temp{std::string("zarvo_display_") +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  fs::path dir = temp.path(), record;
 };
 
 TEST_F(DisplayRestoreTest, EndOfTheDemo) {

@@ -17,6 +17,7 @@
 
 #include "app/music.h"
 #include "support/audio_fixture.h"
+#include "support/temp_dir.h"
 
 namespace zarvo::app {
 namespace {
@@ -35,17 +36,13 @@ bool has_sound(const fs::path& output) {
 class MusicTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("zarvo_music_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
     output = dir / "speakers.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
   }
-  void TearDown() override {
-    music_release();
-    fs::remove_all(dir);
-  }
-  fs::path dir, output;
+  void TearDown() override { music_release(); }
+  test::TempDir temp{"zarvo_music"};
+  fs::path dir = temp.path(), output;
 };
 
 TEST_F(MusicTest, PlaysFromTheFirstPlaybackFrameOnly) {

@@ -17,6 +17,7 @@
 #include "data/archive.h"
 #include "support/audio_fixture.h"
 #include "support/picture.h"
+#include "support/temp_dir.h"
 #include "tools/lightwave/lwo_writer.h"
 #include "tools/lightwave/scene_writer.h"
 #include "tools/sample/meshes.h"
@@ -89,14 +90,6 @@ std::string two_camera_scene() {
 
 class PlayerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("zarvo_player_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    if (std::getenv("ZARVO_KEEP") == nullptr) fs::remove_all(dir);
-  }
-
   // The cube from 0 to `end`.
   void write_demo(const std::string& object_path, const std::string& end = "0:1:200") {
     const std::string script = "init\nset maxscenes 2\nset global duration " + end +
@@ -190,8 +183,9 @@ class PlayerTest : public ::testing::Test {
     return b.size() < 2000 ? 0 : double(loud) / double(b.size() / 2);
   }
 
-  fs::path dir;
   std::string settings = "--windowed --size 320x240";  // what every run is given
+  test::TempDir temp{"zarvo_player"};
+  fs::path dir = temp.path();
 };
 
 TEST_F(PlayerTest, PlaysADemoToItsEnd) {

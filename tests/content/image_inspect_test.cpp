@@ -7,10 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include <unistd.h>
-
 #include "content/image_fixtures.h"
 #include "core/error.h"
+#include "support/temp_dir.h"
 #include "tools/inspect.h"
 
 namespace zarvo::tools {
@@ -72,9 +71,7 @@ TEST(InspectImage, KnowsImagesByExtensionInAnyCase) {
 
 TEST(InspectImage, ToolPrintsTheLineAndDumpsTheBuffer) {
   namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("zarvo_inspect_image_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const test::TempDir dir("zarvo_inspect_image");
   const Bytes tga = test::tga_file(10, 2, 1, 24, {0x01, 1, 2, 3, 4, 5, 6});
   std::ofstream((dir / "x.tga").string(), std::ios::binary)
       .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
@@ -90,7 +87,6 @@ TEST(InspectImage, ToolPrintsTheLineAndDumpsTheBuffer) {
             std::string::npos)
       << line;
   EXPECT_EQ(test::read_file(dir / "x.raw"), (Bytes{4, 5, 6, 1, 2, 3}));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "support/temp_dir.h"
 
 namespace zarvo::data {
 namespace {
@@ -288,14 +289,14 @@ TEST_F(ArchiveTest, AFailedLoadKeepsTheArchiveBefore) {
 
 TEST_F(ArchiveTest, LoadFromDiskNamesAMissingFile) {
   expect_error([] { archive_load("no-such-dir/demo.dat"); }, "no-such-dir/demo.dat", "cannot open");
-  expect_error([] { archive_load(testing::TempDir()); }, testing::TempDir(), "folder");
-  const std::string path = testing::TempDir() + "archive_test_demo.dat";
+  const test::TempDir dir("zarvo_archive");
+  expect_error([&] { archive_load(dir.path().string()); }, dir.path().string(), "folder");
+  const std::string path = (dir / "demo.dat").string();
   const std::vector<uint8_t> file = archive_pack(kSample, true);
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   archive_load(path);
   EXPECT_EQ(archive_entry_count(), 3);
-  std::remove(path.c_str());
 }
 
 TEST(ArchivePack, RefusesPathsThatCannotBeRead) {

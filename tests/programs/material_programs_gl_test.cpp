@@ -20,6 +20,7 @@
 #include "programs/material_fragment_program.h"
 #include "programs/material_vertex_program.h"
 #include "support/gl_context.h"
+#include "support/temp_dir.h"
 
 namespace zarvo::programs {
 namespace {
@@ -130,18 +131,13 @@ class MaterialProgramsOnTheDriver : public ::testing::Test {
   // A refused program leaves its log in the working folder: keep that out of the source tree.
   void SetUp() override {
     (void)zarvo::test::gl_demo_context();
-    dir =
-        std::filesystem::temp_directory_path() / ("zarvo_material_gl_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
     previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    std::filesystem::current_path(dir.path());
     glGetIntegerv(GL_MAX_TEXTURE_COORDS_ARB, &coordinate_sets);
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(dir);
-  }
-  std::filesystem::path dir, previous;
+  void TearDown() override { std::filesystem::current_path(previous); }
+  zarvo::test::TempDir dir{"zarvo_material_gl"};
+  std::filesystem::path previous;
   GLint coordinate_sets = 0;
 };
 

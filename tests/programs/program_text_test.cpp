@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "core/error.h"
 #include "programs/program_text.h"
 #include "support/gl_context.h"
+#include "support/temp_dir.h"
 
 namespace zarvo::programs {
 namespace {
@@ -129,22 +131,23 @@ class RejectedProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The death test's child runs this again in a new process: the folder's name is handed to it
+    // The death test's child runs this again in a new process: the parent's folder is handed to it
     // in the environment, so both work in the same place.
-    setenv("ZARVO_TEST_DIR",
-           (std::filesystem::temp_directory_path() /
-            ("zarvo_program_text_" + std::to_string(::getpid())))
-               .c_str(),
-           0);
-    dir = std::getenv("ZARVO_TEST_DIR");
-    std::filesystem::create_directories(dir);
+    if (const char* handed = std::getenv("ZARVO_TEST_DIR")) {
+      dir = handed;
+    } else {
+      own.emplace("zarvo_program_text");
+      dir = own->path();
+      setenv("ZARVO_TEST_DIR", dir.c_str(), 1);
+    }
     previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
   }
   void TearDown() override {
     std::filesystem::current_path(previous);
-    std::filesystem::remove_all(dir);
+    unsetenv("ZARVO_TEST_DIR");
   }
+  std::optional<zarvo::test::TempDir> own;
   std::filesystem::path dir, previous;
 };
 

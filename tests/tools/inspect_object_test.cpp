@@ -2,8 +2,6 @@
 // agreement with assimp, an independent reader of LWO2, on real files and on the writer's output.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 
 #include "core/error.h"
 #include "support/archive_fixture.h"
+#include "support/temp_dir.h"
 #include "tools/inspect.h"
 #include "tools/lightwave/lwo_writer.h"
 
@@ -84,19 +83,14 @@ TEST(InspectObject, RefusedFileThrowsTheReadersMessage) {
   }
 }
 
-// A file of this process in the temporary folder, so that runs side by side never share one.
-std::filesystem::path scratch(const std::string& name) {
-  return std::filesystem::temp_directory_path() /
-         ("zarvo_" + std::to_string(::getpid()) + "_" + name);
-}
-
 void write_file(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
 TEST(InspectObject, TheToolPrintsOneLinePerObjectAndGoesOnPastARefusal) {
-  const std::filesystem::path good = scratch("inspect_object_good.lwo");
-  const std::filesystem::path bad = scratch("inspect_object_bad.lwo");
+  const test::TempDir dir("zarvo_inspect_object");
+  const std::filesystem::path good = dir / "good.lwo";
+  const std::filesystem::path bad = dir / "bad.lwo";
   Bytes bytes = lw::lwo_object_bytes(fixture());
   write_file(good, std::string(bytes.begin(), bytes.end()));
   write_file(bad, std::string(bytes.begin(), bytes.begin() + 40));
@@ -110,15 +104,14 @@ TEST(InspectObject, TheToolPrintsOneLinePerObjectAndGoesOnPastARefusal) {
   int status = pclose(pipe);
   EXPECT_NE(status, 0);
   EXPECT_EQ(out, inspect_object_json(good.string(), bytes) + "\n");
-  std::filesystem::remove(good);
-  std::filesystem::remove(bad);
 }
 
 // ---- agreement with assimp ----------------------------------------------------------------
 
 // Runs the comparison script on `object`; returns its report, empty when both readers agree.
 std::string assimp_disagreements(const std::filesystem::path& object) {
-  std::filesystem::path json = scratch("inspect_object_" + object.filename().string() + ".json");
+  const test::TempDir dir("zarvo_assimp_compare");
+  const std::filesystem::path json = dir / (object.filename().string() + ".json");
   write_file(json, inspect_object_json(object.string(), test::read_file(object)));
   std::string command = std::string(ZARVO_PYTHON3) + " " + ZARVO_ASSIMP_COMPARE + " " +
                         ZARVO_ASSIMP + " '" + object.string() + "' '" + json.string() + "' 2>&1";
@@ -128,7 +121,6 @@ std::string assimp_disagreements(const std::filesystem::path& object) {
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) report += buffer;
   int status = pclose(pipe);
-  std::filesystem::remove(json);
   if (status != 0 && report.empty()) report = "the comparison failed: " + command;
   return status == 0 ? "" : report;
 }
@@ -164,11 +156,11 @@ TEST_F(InspectObjectAssimp, ReadsWhatOurWriterWrites) {
   flat.color = {0.2f, 0.4f, 0.6f};
   flat.diffuse = 0.5f;
   o.surfaces.push_back(flat);
-  std::filesystem::path path = scratch("inspect_object_writer.lwo");
+  const test::TempDir dir("zarvo_inspect_object");
+  const std::filesystem::path path = dir / "writer.lwo";
   Bytes bytes = lw::lwo_object_bytes(o);
   write_file(path, std::string(bytes.begin(), bytes.end()));
   EXPECT_EQ(assimp_disagreements(path), "");
-  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "support/temp_dir.h"
 #include "tools/inspect.h"
 #include "tools/lightwave/scene_writer.h"
 
@@ -106,9 +107,9 @@ std::string slurp(const std::filesystem::path& p) {
 }
 
 ToolRun run_tool(const std::string& args) {
-  const std::filesystem::path dir = testing::TempDir();
-  const std::filesystem::path out = dir / "inspect_scene_out.txt";
-  const std::filesystem::path err = dir / "inspect_scene_err.txt";
+  const test::TempDir dir("zarvo_inspect_run");
+  const std::filesystem::path out = dir / "out.txt";
+  const std::filesystem::path err = dir / "err.txt";
   const std::string command = std::string("\"") + ZARVO_TOOL + "\" inspect " + args + " >\"" +
                               out.string() + "\" 2>\"" + err.string() + "\"";
   const int status = std::system(command.c_str());
@@ -120,8 +121,8 @@ void write_file(const std::filesystem::path& p, const std::string& text) {
 }
 
 TEST(InspectCommand, EveryFileIsInspectedAndRefusalsFailTheRun) {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "inspect_scene";
-  std::filesystem::create_directories(dir);
+  const test::TempDir temp("zarvo_inspect_scene");
+  const std::filesystem::path& dir = temp.path();
   write_file(dir / "good.lws", lightwave::scene_text(small_scene()));
   write_file(dir / "bad.lws", "LWSC\n3\nLoadObjectLayer 1 x.lwo\n");
   write_file(dir / "curve.ENV", lightwave::envelope_file_text(lightwave::ramp_envelope(0, 10, 2)));

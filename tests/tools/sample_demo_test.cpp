@@ -29,6 +29,7 @@
 #include "data/timeline.h"
 #include "effects/scene_settings.h"
 #include "support/archive_fixture.h"
+#include "support/temp_dir.h"
 #include "tools/sample/sample_demo.h"
 #include "tools/sample/sample_scenes.h"
 
@@ -283,7 +284,7 @@ TEST(SampleGenerator, IsDeterministicAndIsWhatTheBuildWrote) {
 // Without the encoder the generator says to install it and writes nothing, not even the folder:
 // a demo.dat without its music would be a sample that plays in silence.
 TEST(SampleGenerator, WithoutLameStopsBeforeWritingAnything) {
-  const fs::path root = fs::temp_directory_path() / ("zarvo_no_lame_" + std::to_string(::getpid()));
+  const test::TempDir root("zarvo_no_lame");
   fs::create_directories(root / "bin");
   const char* saved = std::getenv("PATH");
   const std::string old_path = saved != nullptr ? saved : "";
@@ -298,7 +299,6 @@ TEST(SampleGenerator, WithoutLameStopsBeforeWritingAnything) {
   EXPECT_NE(message.find("lame"), std::string::npos) << message;
   EXPECT_NE(message.find("install it"), std::string::npos) << message;
   EXPECT_FALSE(fs::exists(root / "out"));
-  fs::remove_all(root);
 }
 
 // MPEG-1 Layer III frame headers, walked from the first to the last: a real MP3 is an unbroken

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/picture.h"
+#include "support/temp_dir.h"
 
 namespace zarvo::tools::sample {
 namespace {
@@ -53,12 +54,6 @@ Look look(const Picture& p) {
 
 class SamplePlayer : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zarvo_sample_player_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The frame of playback at `time` (M:S:MS), 320 x 240, rendered headless.
   Picture still(const std::string& time, const std::string& name) {
     const fs::path out = dir_ / name;
@@ -73,7 +68,8 @@ class SamplePlayer : public ::testing::Test {
     return test::read_png(out);
   }
 
-  fs::path dir_;
+  test::TempDir temp_{"zarvo_sample_player"};
+  fs::path dir_ = temp_.path();
 };
 
 // One still per kind of scene, each with the colour its backdrop gives the top corner of the

@@ -11,6 +11,7 @@
 
 #include "data/archive.h"
 #include "support/archive_fixture.h"
+#include "support/temp_dir.h"
 
 namespace zarvo::tools {
 namespace {
@@ -62,16 +63,9 @@ std::map<std::string, std::vector<uint8_t>> tree(const fs::path& dir) {
 
 class ToolArchiveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::path(testing::TempDir()) /
-            ("tool_archive_test_" +
-             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  fs::path root_;
+  test::TempDir temp_{std::string("zarvo_tool_archive_") +
+                      testing::UnitTest::GetInstance()->current_test_info()->name()};
+  fs::path root_ = temp_.path();
 };
 
 TEST_F(ToolArchiveTest, PackListUnpackRoundTrip) {
