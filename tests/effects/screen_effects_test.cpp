@@ -140,7 +140,10 @@ std::array<int, 3> at(const std::vector<uint8_t>& rgba, int x, int row) {
 }
 
 TEST_F(ScreenEffectsTest, ThePictureFillsThePictureRectangleWithTheTopThreeQuartersOfItsImage) {
+  // The loading bar leaves fixed-function lighting on for the first frame of playback.
+  glEnable(GL_LIGHTING);
   const std::vector<uint8_t> rgba = frame(0);
+  glDisable(GL_LIGHTING);
   // Each shown band takes a third of the picture; the image's bottom quarter is not shown.
   struct Band {
     int first_row, last_row;

@@ -50,6 +50,9 @@ void picture_frame(core::DemoContext& ctx, content::EffectInstance& slot, int32_
   render::gl_state(render::gls_texture(0, render::GLS_TEX_2D));
   glBindTexture(GL_TEXTURE_2D, state.image.textures[0]);
   glColor4f(1, 1, 1, 1);
+  // The loading bar leaves fixed-function lighting on for the first frame of playback, which would
+  // light this quad instead of showing the picture as it is; nothing else draws with it.
+  glDisable(GL_LIGHTING);
   // Top-left, top-right, bottom-right, bottom-left: clockwise, a front face.
   glBegin(GL_QUADS);
   glTexCoord2f(0, 1);
