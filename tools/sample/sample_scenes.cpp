@@ -370,10 +370,6 @@ lw::SceneFile screens() {
   knot.motion[6] = knot.motion[7] = knot.motion[8] = lw::constant_envelope(0.5f);
   s.items.push_back(knot);
   ring_of(s, "Demo/Cube.lwo", 10, 6, 0.25f, 0.3f);
-  // The screen blur kicks in on every other beat and is gone within a quarter beat.
-  lw::ItemBlock kick = lw::null_item("HorizontalGaussian");
-  kick.motion[0] = beat_pulse(0, 0.008f, 2);
-  s.items.push_back(kick);
   lw::LightBlock key = light(0, {0, 6, -8}, {1, 1, 1}, 0.8f);
   point_at(key, {0, 0, 0});
   lw::LightBlock lamp = light(1, {0, 3, -3}, {0.8f, 0.3f, 1}, 1);
