@@ -28,6 +28,7 @@
 #include "data/demo_script.h"
 #include "data/frame_driver.h"
 #include "data/timeline.h"
+#include "effects/binding_table.h"
 #include "platform/platform.h"
 #include "render/object_pass.h"
 #include "render/scene_frame.h"
@@ -160,6 +161,9 @@ void load(Player& p) {
   platform::gamma_set(p.window, p.gamma.ramp);
   gl_state_init(ctx, p.engine);
   data::script_load_scenes(data::kDemoScriptPath, ctx);
+  // The clip script ("Demo/ClipScript.txt") is read here, before the binding: its reader is not
+  // built yet, so no clip table exists.
+  effects::effects_bind(ctx);
   ctx.loading = 0;
   ctx.warmup = 1;
 }

@@ -192,6 +192,55 @@ std::string glow_blur_v_text(FragmentDialect dialect) {
 
 }  // namespace
 
+void screen_texture_require(PostResources& r, int32_t width, int32_t height) {
+  if (r.screen_texture != 0) return;
+  r.screen_texture = make_texture(width, height, GL_CLAMP_TO_EDGE, nullptr);
+  r.screen_width = width;
+  r.screen_height = height;
+}
+
+std::string screen_blur_text(FragmentDialect dialect, bool vertical) {
+  // The glow blur's taps, weighted in every component: the colour is blurred, not the alpha alone.
+  ProgramBody p;
+  const bool nv = dialect == FragmentDialect::NV;
+  const char* keyword = nv ? "DEFINE" : "PARAM";
+  for (int t = 0; t < 12; ++t) {
+    if (vertical) {
+      p.addf("%s off%02d = { 0.0,  %s, 0, 0 };\n", keyword, t, kTapOffsets[t]);
+    } else {
+      p.addf("%s off%02d = { %s,  0.0, 0, 0 };\n", keyword, t, kTapOffsets[t]);
+    }
+  }
+  p.addf("%s gg  = {0.22, 0.22, 0.22, 0.22};\n", keyword);
+  for (int w = 0; w < 6; ++w) {
+    const char* g = kTapWeights[w];
+    p.addf("%s g%02d = {%s, %s, %s, %s};\n", keyword, w, g, g, g, g);
+  }
+  if (nv) {
+    p.add("DECLARE size;MOV R25,size;");
+    p.add("TEX R2, f[TEX0], TEX0, 2D;\n");
+    p.add("MULR R0, R2, gg;\n");
+    for (int t = 0; t < 12; ++t) {
+      p.addf("MADR R1, off%02d, R25, f[TEX0];\n", t);
+      p.add("TEX R1, R1, TEX0, 2D;\n");
+      p.addf("MADR %s, R1, g%02d, R0;\n", t == 11 ? "o[COLR]" : "R0", t % 6);
+    }
+  } else {
+    p.addf("PARAM size = program.local[%d];\n", kBlurLocalSize);
+    p.add("TEMP texel;\n");
+    p.add("TEX texel, fragment.texcoord[0],texture[0],2D;\n");
+    p.add("TEMP sum;\n");
+    p.add("TEMP s00,s01,s02,s03,s04,s05,s06,s07,s08,s09,s10,s11;\n");
+    p.add("TEMP t00,t01,t02,t03,t04,t05,t06,t07,t08,t09,t10,t11;\n");
+    p.add("MUL sum,texel,gg;\n");
+    for (int t = 0; t < 12; ++t) p.addf("MAD t%02d,off%02d,size,fragment.texcoord[0];\n", t, t);
+    for (int t = 0; t < 12; ++t) p.addf("TEX s%02d,t%02d,texture[0],2D;\n", t, t);
+    for (int t = 0; t < 12; ++t) p.addf("MAD sum,s%02d,g%02d,sum;\n", t, t % 6);
+    p.add("MOV result.color,sum;\n");
+  }
+  return p.take();
+}
+
 int32_t post_size(int32_t reference) {
   int32_t size = 512;
   while (size < reference && size < (int32_t{1} << 30)) size *= 2;
@@ -205,10 +254,8 @@ void post_resources_build(PostResources& r, ScenePost& scene, const core::DemoCo
   scene.post_height = post_size(full_screen ? ctx.height : ctx.screen_height);
 
   const bool glow = scene.glow_mode != 0;
-  if (r.screen_texture == 0 && (scene.color_ops || glow || scene.depth_of_field)) {
-    r.screen_texture = make_texture(scene.post_width, scene.post_height, GL_CLAMP_TO_EDGE, nullptr);
-    r.screen_width = scene.post_width;
-    r.screen_height = scene.post_height;
+  if (scene.color_ops || glow || scene.depth_of_field) {
+    screen_texture_require(r, scene.post_width, scene.post_height);
   }
   if (scene.color_ops && scene.color_program == 0) {
     build(&scene.color_program, fragment_target(dialect), color_matrix_text(dialect));

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <string>
 
 #include "core/demo_context.h"
 #include "programs/material_fragment_program.h"
@@ -35,6 +36,15 @@ struct ScenePost {
   int32_t post_height = 0;      // written
   GLuint color_program = 0;     // written when the scene has colour operations
 };
+
+// Creates `screen_texture` at `width` x `height` unless it exists. Also used by the screen
+// effects, whose scenes may need the copy without any post pass of their own.
+void screen_texture_require(PostResources& resources, int32_t width, int32_t height);
+
+// The screen blur effect's 12-tap Gaussian along x (or y when `vertical`): the glow blur's offsets
+// and weights in all four components (they sum to 1.12), spaced by the parameter `size` (ARB:
+// program.local[kBlurLocalSize]; NV: the named parameter "size").
+std::string screen_blur_text(FragmentDialect dialect, bool vertical);
 
 // 512, doubled until it reaches `reference` (capped at 2^30).
 int32_t post_size(int32_t reference);

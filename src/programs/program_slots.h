@@ -51,6 +51,8 @@ constexpr int kDofUnitDepth = 1;    // the depth image of the depth pass
 constexpr int kGlowLocalMult = 0;   // vertical glow blur: mult, all four
 constexpr int kGlowLocalColor = 1;  // vertical glow blur: glow colour
 
+constexpr int kBlurLocalSize = 0;  // screen blur effect: tap spacing, all four
+
 // ---- Generic vertex attributes ----
 
 // (first weight, first row index, second weight, second row index); a row index is

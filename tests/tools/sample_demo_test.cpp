@@ -27,6 +27,7 @@
 #include "data/archive.h"
 #include "data/demo_script.h"
 #include "data/timeline.h"
+#include "effects/binding_table.h"
 #include "effects/scene_settings.h"
 #include "support/archive_fixture.h"
 #include "support/temp_dir.h"
@@ -209,6 +210,30 @@ TEST_F(SampleContent, ObjectsAndEveryImageFrameRead) {
                                   content::IMAGE_JPEG}));
   EXPECT_GE(sequences, 1);
   EXPECT_GE(skinned_objects, 1);
+}
+
+// The effect nulls of the sample: each screen effect of the binding table is placed, a null
+// with another name stays unbound, and every file a placed effect loads is there and decodes.
+TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
+  std::set<std::string> bound, unbound;
+  for (const content::Scene& s : ctx_->scenes) {
+    for (const content::SceneItem& item : s.items) {
+      if (!item.is_null) continue;
+      const effects::BindingRow* row = effects::binding_row_find(item.name);
+      (row != nullptr ? bound : unbound).insert(item.name);
+      if (row == nullptr || row->file_name[0] == '\0') continue;
+      SCOPED_TRACE(row->file_name);
+      content::TextureEntry entry;
+      std::snprintf(entry.prefix, sizeof entry.prefix, "%s", row->file_name);
+      data::VirtualFile file = data::vfile_open(row->file_name, "rb");
+      const content::ImageKind kind = content::image_kind(file);
+      ASSERT_TRUE(content::image_decode(entry, file, kind).has_value());
+      EXPECT_GT(entry.width, 0);
+    }
+  }
+  EXPECT_EQ(bound,
+            (std::set<std::string>{"PleaseDontDissappear", "Apocalypse", "HorizontalGaussian"}));
+  EXPECT_FALSE(unbound.empty());
 }
 
 // The solid objects are closed and their faces point out, as the player reads them. Through a

@@ -55,6 +55,9 @@ std::vector<data::PackEntry> pictures() {
       {"Demo/GlowMask.png", png(glow_mask(128))},
       {"Demo/Sparkles.png", png(sparkles(128))},
       {"Demo/Scales.png", png(scales(128))},
+      // The full-screen picture effect's images, by the names the binding table gives them.
+      {"Demo/Please_dont_dissappear.png", png(title_card(512))},
+      {"Demo/Apocalypse.png", png(end_card(512))},
   };
   for (int f = 0; f < kCausticsFrames; ++f) {
     out.push_back(

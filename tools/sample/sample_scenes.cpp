@@ -434,6 +434,31 @@ lw::SceneFile silhouettes() {
   return s;
 }
 
+// The title card: the full-screen picture, coming into focus as the screen blur's spacing (the
+// null's position X) falls to nothing.
+lw::SceneFile title_card() {
+  lw::SceneFile s = lw::scene_of({lw::null_item("PleaseDontDissappear")});
+  lw::ItemBlock blur = lw::null_item("HorizontalGaussian");
+  blur.motion[0] =
+      sampled([](float t) { return 0.03f * std::pow(std::fmax(0.0f, 1 - t / 1.6f), 2.0f); }, 0.1f,
+              kShapeLinear);
+  s.items.push_back(blur);
+  s.cameras[0].name = "Card";
+  return s;
+}
+
+// The end card: the last picture, blurred away over its two seconds.
+lw::SceneFile end_card() {
+  lw::SceneFile s = lw::scene_of({lw::null_item("Apocalypse")});
+  lw::ItemBlock blur = lw::null_item("HorizontalGaussian");
+  blur.motion[0] =
+      sampled([](float t) { return 0.04f * std::pow(std::fmax(0.0f, t - 0.6f) / 1.4f, 2.0f); },
+              0.1f, kShapeLinear);
+  s.items.push_back(blur);
+  s.cameras[0].name = "Card";
+  return s;
+}
+
 struct SceneDef {
   const char* name;  // the script's name for it
   const char* path;  // a key of the settings table, or (the finale) none
@@ -448,6 +473,8 @@ const SceneDef kScenes[] = {
     {"Screens", "Demo/Napisy.lws", screens},
     {"Finale", "Demo/Sample_finale.lws", finale},
     {"Sunset", "Demo/Scena_cmentarz_wstep.lws", silhouettes},
+    {"Title", "Demo/Sample_title.lws", title_card},
+    {"End", "Demo/Sample_end.lws", end_card},
 };
 
 // One cut: from global time `at` (ms) for `length` ms, scene time from `scene_at`.
@@ -459,16 +486,17 @@ struct Play {
 
 // Cuts fall on bar lines (every 2 s) of the music.
 const Play kPlays[] = {
-    {"Temple", "Crane", 0, 0, 4000},          {"Temple", "Orbit", 4000, 4000, 4000},
-    {"Water", "Glide", 8000, 0, 4000},        {"Water", "Close", 12000, 4000, 4000},
-    {"Serpent", "Follow", 16000, 0, 4000},    {"Serpent", "Side", 20000, 4000, 2000},
-    {"Serpent", "Follow", 22000, 6000, 2000}, {"Orbs", "Spin", 24000, 0, 2000},
-    {"Orbs", "Top", 26000, 2000, 2000},       {"Water", "Close", 28000, 8000, 2000},
-    {"Water", "Glide", 30000, 10000, 2000},   {"Screens", "Dolly", 32000, 0, 4000},
-    {"Screens", "Tilt", 36000, 4000, 4000},   {"Finale", "Wide", 40000, 0, 4000},
-    {"Finale", "Close", 44000, 4000, 2000},   {"Finale", "Wide", 46000, 6000, 2000},
-    {"Finale", "Close", 48000, 8000, 4000},   {"Finale", "Wide", 52000, 12000, 2000},
-    {"Finale", "Close", 54000, 14000, 2000},  {"Sunset", "Away", 56000, 0, 4000},
+    {"Title", "Card", 0, 0, 2000},          {"Temple", "Crane", 2000, 2000, 2000},
+    {"Temple", "Orbit", 4000, 4000, 4000},  {"Water", "Glide", 8000, 0, 4000},
+    {"Water", "Close", 12000, 4000, 4000},  {"Serpent", "Follow", 16000, 0, 4000},
+    {"Serpent", "Side", 20000, 4000, 2000}, {"Serpent", "Follow", 22000, 6000, 2000},
+    {"Orbs", "Spin", 24000, 0, 2000},       {"Orbs", "Top", 26000, 2000, 2000},
+    {"Water", "Close", 28000, 8000, 2000},  {"Water", "Glide", 30000, 10000, 2000},
+    {"Screens", "Dolly", 32000, 0, 4000},   {"Screens", "Tilt", 36000, 4000, 4000},
+    {"Finale", "Wide", 40000, 0, 4000},     {"Finale", "Close", 44000, 4000, 2000},
+    {"Finale", "Wide", 46000, 6000, 2000},  {"Finale", "Close", 48000, 8000, 4000},
+    {"Finale", "Wide", 52000, 12000, 2000}, {"Finale", "Close", 54000, 14000, 2000},
+    {"Sunset", "Away", 56000, 0, 2000},     {"End", "Card", 58000, 0, 2000},
 };
 
 // Release points: after the last look at the temple, and at the serpent, orbs, water and screens.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 namespace zarvo::tools::sample {
@@ -89,6 +90,77 @@ float tile_height(float u, float v) {
   const float edge = std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv));
   const float bevel = std::clamp((edge - 0.02f) / 0.06f, 0.0f, 1.0f);
   return bevel * (0.85f + 0.15f * fractal(u, v, 8, 11));
+}
+
+// A 5 x 7 block font for the title cards: the letters they use, rows top first.
+struct Glyph {
+  char letter;
+  const char* rows[7];
+};
+constexpr Glyph kGlyphs[] = {
+    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+    {'Z', {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"}},
+};
+
+bool glyph_cell(char letter, int column, int row) {
+  for (const Glyph& g : kGlyphs) {
+    if (g.letter == letter) return g.rows[row][column] == '#';
+  }
+  return false;  // a space, or a letter the font lacks
+}
+
+// A line of block letters: cells of `cell` (in picture units) from the top-left corner (x, y),
+// letters five cells wide with one cell between them.
+struct TextLine {
+  const char* text;
+  float x, y, cell;
+
+  float width() const { return (6.0f * float(std::strlen(text)) - 1) * cell; }
+
+  // Distance from (u, v) to the nearest lit cell, 0 inside one; looked for within `reach` cells.
+  float distance(float u, float v, int reach) const {
+    const int cu = int(std::floor((u - x) / cell)), cv = int(std::floor((v - y) / cell));
+    const int length = int(std::strlen(text));
+    float best = 1e9f;
+    for (int j = cv - reach; j <= cv + reach; ++j) {
+      if (j < 0 || j >= 7) continue;
+      for (int i = cu - reach; i <= cu + reach; ++i) {
+        if (i < 0 || i >= 6 * length || i % 6 == 5 || !glyph_cell(text[i / 6], i % 6, j)) continue;
+        const float left = x + float(i) * cell, top = y + float(j) * cell;
+        const float du = std::max({left - u, 0.0f, u - left - cell});
+        const float dv = std::max({top - v, 0.0f, v - top - cell});
+        best = std::min(best, std::sqrt(du * du + dv * dv));
+      }
+    }
+    return best;
+  }
+};
+
+TextLine centred(const char* text, float y, float cell) {
+  TextLine line{text, 0, y, cell};
+  line.x = (1 - line.width()) / 2;
+  return line;
+}
+
+// Letters over `c`: a soft halo of `halo` around them, anti-aliased over one pixel of `size`.
+Rgb lettering(Rgb c, const TextLine& line, float u, float v, int size, Rgb ink, Rgb halo,
+              float halo_width) {
+  const float d = line.distance(u, v, 3);
+  const float glow = std::exp(-d / halo_width) * 0.8f;
+  c = mix(c, halo, std::min(1.0f, glow));
+  return mix(c, ink, std::clamp(1 - d * float(size), 0.0f, 1.0f));
 }
 
 }  // namespace
@@ -226,6 +298,65 @@ Picture plasma(int frame, int frames, int size) {
     const float t = a * 0.25f * kPi;
     return Rgb{0.5f + 0.5f * std::sin(t), 0.5f + 0.5f * std::sin(t + 2.1f),
                0.5f + 0.5f * std::sin(t + 4.2f)};
+  });
+}
+
+Picture title_card(int size) {
+  const TextLine title = centred("ZARVO", 0.16f, 0.024f);
+  const TextLine subtitle = centred("SAMPLE DEMO", 0.42f, 0.008f);
+  constexpr float kHorizon = 0.56f;
+  return paint_rgb(size, [&](float u, float v) {
+    // v: 0 at the top; the picture shows v up to 0.75.
+    auto sky = [](float v) {
+      const float t = std::clamp(v / kHorizon, 0.0f, 1.0f);
+      return t < 0.6f ? mix(Rgb{0.04f, 0.03f, 0.16f}, Rgb{0.45f, 0.12f, 0.42f}, t / 0.6f)
+                      : mix(Rgb{0.45f, 0.12f, 0.42f}, Rgb{0.95f, 0.5f, 0.25f}, (t - 0.6f) / 0.4f);
+    };
+    // A striped sun sitting on the horizon, cut by bands that widen towards the bottom.
+    auto sun = [&](float u, float v, Rgb under) {
+      const float du = u - 0.5f, dv = v - 0.47f;
+      const float r = std::sqrt(du * du + dv * dv);
+      const float edge = std::clamp((0.2f - r) * float(size), 0.0f, 1.0f);
+      const float below = std::max(0.0f, v - 0.44f);
+      const float band = std::fmod(below * 45, 1.0f) < below * 9 ? 0.0f : 1.0f;
+      const Rgb disc =
+          mix(Rgb{1, 0.9f, 0.35f}, Rgb{1, 0.3f, 0.45f}, std::clamp((v - 0.27f) / 0.3f, 0.0f, 1.0f));
+      return mix(under, disc, edge * band);
+    };
+    Rgb c;
+    if (v < kHorizon) {
+      c = sun(u, v, sky(v));
+      const float stars = hash(int(u * 300), int(v * 300), 7) > 0.996f ? (1 - v / kHorizon) : 0;
+      c = {c.r + stars, c.g + stars, c.b + stars};
+    } else {
+      // Water: the sky and the sun mirrored, broken by ripples, darker with depth.
+      const float depth = (v - kHorizon) / (1 - kHorizon);
+      const float wobble = 0.012f * std::sin(v * 260) * depth;
+      const float mv = 2 * kHorizon - v;
+      const Rgb mirrored = sun(u + wobble, mv, sky(mv));
+      c = mix(mirrored, Rgb{0.02f, 0.02f, 0.08f}, std::min(1.0f, 0.35f + depth * 1.5f));
+    }
+    c = lettering(c, title, u, v, size, Rgb{0.95f, 0.97f, 1}, Rgb{0.3f, 0.8f, 1}, 0.012f);
+    return lettering(c, subtitle, u, v, size, Rgb{1, 0.85f, 0.6f}, Rgb{1, 0.4f, 0.3f}, 0.004f);
+  });
+}
+
+Picture end_card(int size) {
+  const TextLine words = centred("THE END", 0.2f, 0.02f);
+  constexpr float kGround = 0.6f;
+  return paint_rgb(size, [&](float u, float v) {
+    const float t = std::clamp(v / kGround, 0.0f, 1.0f);
+    Rgb c = mix(Rgb{0.05f, 0.0f, 0.02f}, Rgb{0.6f, 0.08f, 0.04f}, t * t);
+    // A huge red sun half sunk behind the hills.
+    const float du = u - 0.5f, dv = v - 0.62f;
+    const float r = std::sqrt(du * du + dv * dv);
+    c = mix(c, Rgb{1, 0.35f, 0.12f}, std::clamp((0.26f - r) * float(size), 0.0f, 1.0f));
+    c = mix(c, Rgb{1, 0.5f, 0.2f}, 0.5f * std::exp(-std::max(0.0f, r - 0.26f) * 18));
+    // Black hills with a ragged edge.
+    const float hills = kGround - 0.03f * std::sin(u * 9) - 0.02f * std::sin(u * 23 + 1) -
+                        0.02f * fractal(u, 0.5f, 8, 61);
+    c = mix(c, Rgb{0.01f, 0.0f, 0.0f}, std::clamp((v - hills) * float(size), 0.0f, 1.0f));
+    return lettering(c, words, u, v, size, Rgb{1, 0.92f, 0.8f}, Rgb{1, 0.25f, 0.05f}, 0.01f);
   });
 }
 

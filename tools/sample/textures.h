@@ -27,5 +27,10 @@ Picture scales(int size);
 Picture caustics(int frame, int frames, int size);
 // Frame `frame` of `frames` of a looping colour plasma.
 Picture plasma(int frame, int frames, int size);
+// The full-screen title and end cards; the player shows their top three quarters (4:3 of a
+// square, at one scale both ways): the title over a striped sun setting into water, the end before
+// a sun behind hills.
+Picture title_card(int size);
+Picture end_card(int size);
 
 }  // namespace zarvo::tools::sample

@@ -1,0 +1,87 @@
+// The binding table and the binding of the effect slots. Load time.
+#include "effects/binding_table.h"
+
+#include <cstring>
+#include <string>
+
+#include "effects/picture/picture.h"
+#include "effects/screen_blur/screen_blur.h"
+
+namespace zarvo::effects {
+
+namespace {
+
+// The rows of the families built so far. Later families add theirs in this order: fractal
+// volumes, wave-deformed objects, boid swarms, bubbles, electro surfaces, electro ribbons, soft
+// bodies, light blobs, then the single rows (metaballs, the two pictures, the screen blur, the
+// typed login text).
+constexpr BindingRow kRows[] = {
+    {"PleaseDontDissappear", &kPictureFamily, nullptr, "Demo/Please_dont_dissappear.png", {}},
+    {"Apocalypse", &kPictureFamily, nullptr, "Demo/Apocalypse.png", {}},
+    {"HorizontalGaussian", &kScreenBlurFamily, nullptr, "", {}},
+};
+
+constexpr bool rows_fit() {
+  for (const BindingRow& row : kRows) {
+    if (std::char_traits<char>::length(row.file_name) >= size_t{content::kEffectFileNameSize}) {
+      return false;
+    }
+    for (const ParamWord& w : row.params) {
+      if (w.index < 0 || w.index >= content::kEffectParams) return false;
+    }
+  }
+  return true;
+}
+static_assert(rows_fit(), "a binding row's file name or parameter index does not fit the slot");
+
+}  // namespace
+
+std::span<const BindingRow> binding_table() {
+  return kRows;
+}
+
+const BindingRow* binding_row_find(const char* name, std::span<const BindingRow> rows) {
+  for (const BindingRow& row : rows) {
+    if (std::strcmp(row.item_name, name) == 0) return &row;
+  }
+  return nullptr;
+}
+
+void binding_row_apply(const BindingRow& row, content::EffectInstance& slot) {
+  slot.kind = row.family->kind;
+  slot.setup = row.family->setup;
+  slot.frame = row.family->frame;
+  slot.variant = row.variant;
+  std::strncpy(slot.file_name, row.file_name, sizeof slot.file_name - 1);
+  for (const ParamWord& w : row.params) slot.param[w.index].bits = w.bits;
+}
+
+void effects_bind(core::DemoContext& ctx, std::span<const BindingRow> rows) {
+  for (content::Scene& scene : ctx.scenes) {
+    scene.effect_count = 0;
+    for (const content::SceneItem& item : scene.items) {
+      if (!item.is_null) continue;
+      if (scene.effect_count == content::kMaxEffectSlots) {
+        throw core::DemoError(scene.name, "more than " + std::to_string(content::kMaxEffectSlots) +
+                                              " null items (effect slots) in one scene");
+      }
+      content::EffectInstance& slot = scene.effects[scene.effect_count];
+      slot = content::EffectInstance{};
+      if (const BindingRow* row = binding_row_find(item.name, rows)) binding_row_apply(*row, slot);
+      for (int c = 0; c < 9; ++c) slot.channels[c] = item.motion[c];
+      slot.parent = item.parent;
+      slot.parent_kind = item.parent_kind;
+      ++scene.effect_count;
+    }
+  }
+  for (content::Scene& scene : ctx.scenes) {
+    for (int i = 0; i < scene.effect_count; ++i) {
+      content::EffectInstance& slot = scene.effects[i];
+      slot.restart = 1;
+      if (slot.setup != nullptr) slot.setup(scene, slot);
+      if (ctx.hooks.loading_tick) ctx.hooks.loading_tick(1);
+    }
+  }
+}
+
+}  // namespace zarvo::effects
