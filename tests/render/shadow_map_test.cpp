@@ -353,6 +353,14 @@ TEST_F(ShadowMapTest, ThePassLeavesTheCleanStateAndTheWindowsBufferAndMakesItsNa
   const int32_t renderbuffers = names::live(names::RENDERBUFFER);
   const int32_t total = names::live_total();
 
+  // Scenes with shadows off leave the shadow buffer alone: it is not even made.
+  frame(1);
+  frame(3);
+  EXPECT_EQ(names::live_total(), total);
+  show(0);
+  glViewport(3, 4, 50, 40);
+  glClearColor(0.25f, 0.5f, 0.75f, 1);
+
   scene_animate(ctx, 0);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
