@@ -134,6 +134,10 @@ struct DemoContext {
   content::MeshPrograms depth_programs;       // depth-of-field and shadow depth programs
   std::shared_ptr<programs::ProgramCaches> program_caches;  // material programs, shared by setup
   std::shared_ptr<programs::PostResources> post;            // post-processing textures, programs
+  // The shadow buffer: a framebuffer object drawing into the post resources' depth texture, with
+  // its depth renderbuffer; made by the first shadow pass (render/shadow_map), names from gl_names.
+  uint32_t shadow_framebuffer = 0;
+  uint32_t shadow_depth_buffer = 0;
 
   // ---- Frame driver; written per frame ----
   content::Scene* current_scene = nullptr;  // while loading: the scene loaded last

@@ -80,4 +80,10 @@ Proc wglReleasePbufferDCARB = nullptr;
 Proc wglDestroyPbufferARB = nullptr;
 Proc wglQueryPbufferARB = nullptr;
 
+PFNGLGENRENDERBUFFERSPROC glGenRenderbuffers = nullptr;
+PFNGLDELETERENDERBUFFERSPROC glDeleteRenderbuffers = nullptr;
+PFNGLBINDRENDERBUFFERPROC glBindRenderbuffer = nullptr;
+PFNGLRENDERBUFFERSTORAGEPROC glRenderbufferStorage = nullptr;
+PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus = nullptr;
+
 }  // namespace zarvo::gl

@@ -91,4 +91,12 @@ extern Proc wglReleasePbufferDCARB;
 extern Proc wglDestroyPbufferARB;
 extern Proc wglQueryPbufferARB;
 
+// The framebuffer-object entry points that the pbuffer equivalents above leave out: the shadow
+// buffer's depth renderbuffer and its completeness check. Fetched with the pbuffer row.
+extern PFNGLGENRENDERBUFFERSPROC glGenRenderbuffers;
+extern PFNGLDELETERENDERBUFFERSPROC glDeleteRenderbuffers;
+extern PFNGLBINDRENDERBUFFERPROC glBindRenderbuffer;
+extern PFNGLRENDERBUFFERSTORAGEPROC glRenderbufferStorage;
+extern PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus;
+
 }  // namespace zarvo::gl

@@ -43,6 +43,9 @@ void delete_names(Kind kind, GLsizei count, const GLuint* names) {
     case DISPLAY_LIST:
       for (GLsizei i = 0; i < count; ++i) glDeleteLists(names[i], 1);
       break;
+    case RENDERBUFFER:
+      gl::glDeleteRenderbuffers(count, names);
+      break;
     case KIND_COUNT:
       break;
   }
@@ -63,8 +66,8 @@ GLuint record(Kind kind, GLuint name) {
 }  // namespace
 
 const char* kind_name(Kind kind) {
-  static constexpr const char* kNames[KIND_COUNT] = {"texture", "buffer", "program", "framebuffer",
-                                                     "display list"};
+  static constexpr const char* kNames[KIND_COUNT] = {"texture",     "buffer",       "program",
+                                                     "framebuffer", "display list", "renderbuffer"};
   return kind < KIND_COUNT ? kNames[kind] : "unknown";
 }
 
@@ -98,6 +101,12 @@ GLuint framebuffer() {
 
 GLuint display_list() {
   return record(DISPLAY_LIST, glGenLists(1));
+}
+
+GLuint renderbuffer() {
+  GLuint name = 0;
+  gl::glGenRenderbuffers(1, &name);
+  return record(RENDERBUFFER, name);
 }
 
 void release(Kind kind, GLuint& name) {

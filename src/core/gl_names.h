@@ -1,8 +1,9 @@
 // The one owner of every GL object name the program makes: textures, buffers, programs,
-// framebuffers and display lists are made and deleted here, and nowhere else, so that the live
-// names can be counted, a double delete is caught, and shutdown can prove that nothing is left.
-// Process-wide, like the names themselves; used at load time, by the release schedule during
-// playback, and at shutdown. Every call needs the context that made the names current.
+// framebuffers, renderbuffers and display lists are made and deleted here, and nowhere else, so
+// that the live names can be counted, a double delete is caught, and shutdown can prove that
+// nothing is left. Process-wide, like the names themselves; used at load time, by the release
+// schedule during playback, and at shutdown. Every call needs the context that made the names
+// current.
 #pragma once
 
 #include <GL/gl.h>
@@ -11,7 +12,15 @@
 
 namespace zarvo::core::gl_names {
 
-enum Kind : uint8_t { TEXTURE, BUFFER, PROGRAM, FRAMEBUFFER, DISPLAY_LIST, KIND_COUNT };
+enum Kind : uint8_t {
+  TEXTURE,
+  BUFFER,
+  PROGRAM,
+  FRAMEBUFFER,
+  DISPLAY_LIST,
+  RENDERBUFFER,
+  KIND_COUNT
+};
 
 // "texture", "buffer", ... for messages.
 const char* kind_name(Kind kind);
@@ -26,6 +35,7 @@ GLuint buffer();  // vertex or element buffer object
 GLuint program(GLenum target);
 GLuint framebuffer();
 GLuint display_list();
+GLuint renderbuffer();  // the depth buffer of a framebuffer object
 
 // Deletes `name` and sets it to 0; a name of 0 is nothing and is left alone. Throws
 // core::DemoError, deleting nothing, when `name` is not a live name of `kind` made here (a second

@@ -14,6 +14,7 @@
 #include "programs/program_slots.h"
 #include "render/gl_state.h"
 #include "render/scene_frame.h"
+#include "render/shadow_map.h"
 
 namespace zarvo::render {
 
@@ -131,16 +132,15 @@ void set_fragment_parameters(const core::DemoContext& ctx, const Scene& scene,
 void draw_surface(core::DemoContext& ctx, Scene& scene, const LoadedObject& object,
                   const SurfaceBinding& binding, int32_t time_ms) {
   SurfaceMesh& mesh = *binding.mesh;
-  const ObjectPassHooks& hooks = object_pass_hooks();
   // The shadow binding and the display list switch texturing and blending on by themselves, past
   // the shadowed state, which must therefore know every bit before them (so that the program
   // enables below issue nothing else); the reset at the end puts both back.
   gl_state(GLS_CLEAN);
-  if (scene.render.shadow_enabled && hooks.shadow_bind) {
+  if (scene.render.shadow_enabled) {
     gl::glActiveTextureARB(
         static_cast<GLenum>(GL_TEXTURE0_ARB + material_shadow_unit(mesh.layer_count)));
     glEnable(GL_TEXTURE_2D);
-    hooks.shadow_bind(ctx);
+    shadow_bind(ctx);
   }
   if (mesh.display_list_count > 1) {
     mesh.current_list =
@@ -241,11 +241,8 @@ void texture_units_reset(const core::DemoContext& ctx) {
 
 void draw_scene_objects(core::DemoContext& ctx, int32_t time_ms) {
   Scene& scene = *ctx.current_scene;
-  const ObjectPassHooks& hooks = object_pass_hooks();
   gl_state(GLS_CLEAN);
-  if (scene.render.shadow_enabled && hooks.shadow_parameters) {
-    hooks.shadow_parameters(ctx, time_ms);
-  }
+  if (scene.render.shadow_enabled) shadow_main_parameters(ctx, time_ms);
   bool kind2_done = false;
   for (SceneItem& item : scene.items) {
     if (item.is_null || item.object == nullptr) continue;
@@ -259,7 +256,6 @@ void draw_scene_objects(core::DemoContext& ctx, int32_t time_ms) {
     }
   }
   if (!kind2_done) kind2_step(ctx, scene, time_ms);
-  if (scene.render.shadow_enabled && hooks.shadow_release) hooks.shadow_release(ctx);
 }
 
 void draw_depth_objects(core::DemoContext& ctx, int32_t time_ms, int mode) {

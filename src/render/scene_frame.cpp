@@ -12,6 +12,7 @@
 #include "core/matrix4.h"
 #include "programs/program_slots.h"
 #include "render/gl_state.h"
+#include "render/shadow_map.h"
 
 namespace zarvo::render {
 
@@ -276,8 +277,8 @@ void scene_view_begin(core::DemoContext& ctx, int32_t time_ms) {
 void camera_pass_setup(core::DemoContext& ctx, int32_t time_ms, int mode) {
   if (mode == 0) {
     camera_setup(ctx, time_ms, g_dof_frustum, true);
-  } else if (render_passes().shadow_camera) {
-    render_passes().shadow_camera(ctx, time_ms);
+  } else {
+    shadow_camera_setup(ctx, time_ms);
   }
 }
 
@@ -321,7 +322,7 @@ void render_scene_frame(core::DemoContext& ctx, int32_t time_ms) {
   gl_state_forget();
   gl_state(GLS_CLEAN);
   scene_animate(ctx, time_ms);
-  if (scene.render.shadow_enabled && passes.shadow) passes.shadow(ctx, time_ms);
+  if (scene.render.shadow_enabled) shadow_pass(ctx, time_ms);
   glViewport((ctx.client_width - ctx.width) / 2, (ctx.client_height - ctx.height) / 2, ctx.width,
              ctx.height);
   if (ctx.current_camera->depth_of_field) {

@@ -14,13 +14,11 @@ namespace zarvo::render {
 // The passes that later stages of the renderer provide; each does nothing while empty.
 struct RenderPasses {
   using Pass = std::function<void(core::DemoContext& ctx, int32_t time_ms)>;
-  Pass shadow;         // shadow map of a scene with shadows on: camera, depth pass, back
   Pass dof_depth;      // depth-of-field depth pass and capture, after camera_pass_setup mode 0
   Pass objects;        // the object pass (with effects of kind 2 and the glow pass)
   Pass clip_overlays;  // picture overlays at the scene's global time
   Pass dof_blur;       // depth-of-field blur
   Pass color_matrix;   // final colour-matrix pass of a scene with colour operations
-  Pass shadow_camera;  // camera_pass_setup mode 1
 };
 
 // The installed passes; the start-up sequence fills them.

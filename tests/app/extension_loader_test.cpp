@@ -109,7 +109,12 @@ const char* const kAllEntryPoints[] = {"glMultiTexCoord2fARB",
                                        "wglGetPbufferDCARB",
                                        "wglReleasePbufferDCARB",
                                        "wglDestroyPbufferARB",
-                                       "wglQueryPbufferARB"};
+                                       "wglQueryPbufferARB",
+                                       "glGenRenderbuffers",
+                                       "glDeleteRenderbuffers",
+                                       "glBindRenderbuffer",
+                                       "glRenderbufferStorage",
+                                       "glCheckFramebufferStatus"};
 
 const char* const kFullGlString =
     "GL_ARB_multitexture GL_ARB_multisample GL_ARB_texture_border_clamp GL_ARB_transpose_matrix "

@@ -29,6 +29,7 @@ std::vector<KindCase> kind_cases() {
   const auto is_program = test::gl_entry<PFNGLISPROGRAMARBPROC>("glIsProgramARB");
   const auto bind_framebuffer = test::gl_entry<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
   const auto is_framebuffer = test::gl_entry<PFNGLISFRAMEBUFFERPROC>("glIsFramebuffer");
+  const auto is_renderbuffer = test::gl_entry<PFNGLISRENDERBUFFERPROC>("glIsRenderbuffer");
   return {
       {gl_names::TEXTURE, gl_names::texture,
        [](GLuint n) {
@@ -53,6 +54,12 @@ std::vector<KindCase> kind_cases() {
        [is_framebuffer](GLuint n) { return is_framebuffer(n) == GL_TRUE; }},
       {gl_names::DISPLAY_LIST, gl_names::display_list, [](GLuint) {},
        [](GLuint n) { return glIsList(n) == GL_TRUE; }},
+      {gl_names::RENDERBUFFER, gl_names::renderbuffer,
+       [](GLuint n) {
+         gl::glBindRenderbuffer(GL_RENDERBUFFER, n);
+         gl::glBindRenderbuffer(GL_RENDERBUFFER, 0);
+       },
+       [is_renderbuffer](GLuint n) { return is_renderbuffer(n) == GL_TRUE; }},
   };
 }
 

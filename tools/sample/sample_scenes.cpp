@@ -221,6 +221,32 @@ lw::SceneFile temple() {
   return s;
 }
 
+// The leaping hall's group of knots hops around a centre that wanders over the floor; its shadow
+// window follows the centre.
+Vec3 leap_centre(float t) {
+  return {1.8f * std::sin(0.3f * t), 0, 1.2f * std::sin(0.45f * t + 0.5f)};
+}
+// What the leaping hall's cameras look at: the middle of the hops above the group's centre.
+Vec3 leap_target(float t) {
+  const Vec3 c = leap_centre(t);
+  return {c[0], 1, c[2]};
+}
+// Half the side of the leaping hall's shadow window: it breathes, always wider than the group.
+float leap_window(float t) {
+  return 3.6f + 0.5f * std::sin(0.7f * t);
+}
+constexpr int kLeapers = 4;
+constexpr float kLeapHeight = 2.2f;  // the top of a hop above the floor
+
+Vec3 leaper_path(int i, float t) {
+  const Vec3 c = leap_centre(t);
+  const float a = 2 * kPi * float(i) / kLeapers + 0.35f * t;
+  // One hop every two beats, each leaper half a beat after the last.
+  const float phase = std::fmod(t + float(i) * kBeat / 2, 2 * kBeat) / (2 * kBeat);
+  const float hop = std::sin(kPi * phase);
+  return {c[0] + 1.6f * std::sin(a), 0.45f + kLeapHeight * hop, c[2] + 1.6f * std::cos(a)};
+}
+
 // Glass spheres bobbing over a floor lit by caustics, chrome in the middle, shadows below.
 lw::SceneFile water() {
   lw::SceneFile s;
@@ -257,6 +283,36 @@ lw::SceneFile water() {
   };
   s.backdrop = {0.02f, 0.18f, 0.25f};
   fog(s, {0.05f, 0.25f, 0.3f}, 4, 20);
+  return s;
+}
+
+// Chrome knots leaping over the tiles inside a shadow window that follows the group. Loaded under
+// two settings rows: with soft shadows, which deepen as a knot rises and fade as it lands, and
+// with hard ones.
+lw::SceneFile leap() {
+  lw::SceneFile s;
+  s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
+  ring_of(s, "Demo/Column.lwo", 6, 6, 0, 0.3f);
+  for (int i = 0; i < kLeapers; ++i) {
+    lw::ItemBlock knot = object("Demo/Knot.lwo", {});
+    follow(knot, [i](float t) { return leaper_path(i, t); });
+    knot.motion[6] = knot.motion[7] = knot.motion[8] = lw::constant_envelope(0.45f);
+    spin(knot, i % 2 ? 3 : -3);
+    // A somersault on every hop.
+    knot.motion[4] = sampled([](float t) { return kPi * t / (2 * kBeat); }, kBeat / 4);
+    s.items.push_back(knot);
+  }
+  lw::LightBlock sun = light(0, {0, 8, -6}, {1, 0.9f, 0.75f}, 0.9f);
+  point_at(sun, {0, 0, 0});
+  lw::LightBlock lamp = light(1, {0, 4, 0}, {0.4f, 0.7f, 1}, 0.8f);
+  lamp.intensity_envelope = beat_pulse(0.5f, 1.2f, 2);
+  s.lights = {sun, lamp};
+  s.cameras = {
+      camera("High", orbit(7.5f, 5, 0.3f, 0.25f), leap_target),
+      camera("Low", orbit(7, 2.4f, 2.2f, -0.3f), leap_target, 2.8f),
+  };
+  s.backdrop = {0.2f, 0.25f, 0.35f};
+  fog(s, {0.3f, 0.35f, 0.45f}, 6, 30);
   return s;
 }
 
@@ -468,6 +524,8 @@ struct SceneDef {
 const SceneDef kScenes[] = {
     {"Temple", "Demo/Scena_z_wielorybem_odplywa.lws", temple},
     {"Water", "Demo/Scena_z_wielorybem.lws", water},
+    {"Leap", "Demo/Scena_z_wielorybem_skacze.lws", leap},
+    {"Stomp", "Demo/Scena_z_budynkiem.lws", leap},
     {"Serpent", "Demo/Zblizenie_ryba.lws", serpent_scene},
     {"Orbs", "Demo/Scena_z_blobami.lws", orbs},
     {"Screens", "Demo/Napisy.lws", screens},
@@ -491,7 +549,7 @@ const Play kPlays[] = {
     {"Water", "Close", 12000, 4000, 4000},  {"Serpent", "Follow", 16000, 0, 4000},
     {"Serpent", "Side", 20000, 4000, 2000}, {"Serpent", "Follow", 22000, 6000, 2000},
     {"Orbs", "Spin", 24000, 0, 2000},       {"Orbs", "Top", 26000, 2000, 2000},
-    {"Water", "Close", 28000, 8000, 2000},  {"Water", "Glide", 30000, 10000, 2000},
+    {"Leap", "High", 28000, 0, 2000},       {"Stomp", "Low", 30000, 2000, 2000},
     {"Screens", "Dolly", 32000, 0, 4000},   {"Screens", "Tilt", 36000, 4000, 4000},
     {"Finale", "Wide", 40000, 0, 4000},     {"Finale", "Close", 44000, 4000, 2000},
     {"Finale", "Wide", 46000, 6000, 2000},  {"Finale", "Close", 48000, 8000, 4000},
@@ -507,18 +565,31 @@ std::string time_text(int32_t ms) {
          std::to_string(ms % 1000);
 }
 
-// The shadow area of the water hall, whose settings row casts shadows: centre x, reference
-// height, centre z and half-size.
+// The shadow areas of the scenes whose settings rows cast shadows (the water hall; the leaping hall
+// twice, soft and hard): centre x, reference height, centre z and half-size over the scene's
+// time. The reference height stays above the tallest thing, so the depths stay positive.
 std::vector<data::PackEntry> shadow_envelopes() {
-  const std::pair<const char*, float> files[] = {
-      {"Demo/Shadow_scena_wielorybemX.env", 0},
-      {"Demo/Shadow_scena_wielorybemY.env", 6},  // above the tallest thing: depths stay positive
-      {"Demo/Shadow_scena_wielorybemZ.env", 0},
-      {"Demo/Shadow_scena_wielorybemW.env", 8},
+  struct Area {
+    const char* stem;
+    std::function<Vec3(float)> centre;
+    float height;
+    std::function<float(float)> size;
+  };
+  const Area areas[] = {
+      {"Demo/Shadow_scena_wielorybem", still({0, 0, 0}), 6, [](float) { return 8.0f; }},
+      {"Demo/Shadow_scena_skacze", leap_centre, 5, leap_window},
+      {"Demo/Shadow_scena_budynkiem", leap_centre, 5, leap_window},
   };
   std::vector<data::PackEntry> out;
-  for (const auto& [path, value] : files) {
-    out.push_back({path, bytes(lw::envelope_file_text(lw::constant_envelope(value)))});
+  auto add = [&out](const std::string& path, const lw::EnvelopeBlock& e) {
+    out.push_back({path, bytes(lw::envelope_file_text(e))});
+  };
+  for (const Area& a : areas) {
+    const std::string stem = a.stem;
+    add(stem + "X.env", sampled([&a](float t) { return a.centre(t)[0]; }));
+    add(stem + "Y.env", lw::constant_envelope(a.height));
+    add(stem + "Z.env", sampled([&a](float t) { return a.centre(t)[2]; }));
+    add(stem + "W.env", sampled(a.size));
   }
   return out;
 }

@@ -1,4 +1,4 @@
-// The sample demo's script and scenes: six LightWave scenes cut on the beat of the music over one
+// The sample demo's script and scenes: nine LightWave scenes cut on the beat of the music over one
 // minute, their shadow envelope files, the demo script and the clip script. Run by the generator.
 #pragma once
 
