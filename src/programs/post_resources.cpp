@@ -3,6 +3,8 @@
 
 #include <GL/glext.h>
 
+#include <algorithm>
+
 #include "core/gl_names.h"
 #include "programs/program_body.h"
 #include "programs/program_slots.h"
@@ -198,6 +200,21 @@ int32_t post_size(int32_t reference) {
   return size;
 }
 
+void post_textures_fit(PostResources& r, int32_t width, int32_t height) {
+  if (r.screen_texture == 0 || (width <= r.screen_width && height <= r.screen_height)) return;
+  r.screen_width = std::max(r.screen_width, post_size(width));
+  r.screen_height = std::max(r.screen_height, post_size(height));
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  for (GLuint texture : {r.screen_texture, r.dof_texture}) {
+    if (texture == 0) continue;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.screen_width, r.screen_height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+  }
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+}
+
 void post_resources_build(PostResources& r, ScenePost& scene, const core::DemoContext& ctx,
                           FragmentDialect dialect) {
   const bool full_screen = ctx.fullscreen != 0;
@@ -217,6 +234,9 @@ void post_resources_build(PostResources& r, ScenePost& scene, const core::DemoCo
     static const GLfloat kWhite[4] = {1, 1, 1, 1};
     r.depth_texture =
         make_texture(kDepthTextureSize, kDepthTextureSize, GL_CLAMP_TO_BORDER_ARB, kWhite);
+  }
+  if (scene.depth_of_field && r.dof_texture == 0) {
+    r.dof_texture = make_texture(r.screen_width, r.screen_height, GL_CLAMP_TO_EDGE, nullptr);
   }
   if (r.dof_blur_program == 0) {
     build(&r.dof_blur_program, GL_FRAGMENT_PROGRAM_ARB, dof_blur_text());

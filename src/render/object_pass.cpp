@@ -13,6 +13,7 @@
 #include "core/gl_ext.h"
 #include "programs/program_slots.h"
 #include "render/gl_state.h"
+#include "render/post_passes.h"
 #include "render/scene_frame.h"
 
 namespace zarvo::render {
@@ -90,7 +91,7 @@ uint32_t fragment_program_state(const core::DemoContext& ctx) {
 
 void kind2_step(core::DemoContext& ctx, Scene& scene, int32_t time_ms) {
   run_effects(ctx, scene, content::EFFECT_IN_OBJECT_PASS, time_ms);
-  if (object_pass_hooks().glow) object_pass_hooks().glow(ctx);
+  glow_pass(ctx, scene);
 }
 
 void set_fragment_parameters(const core::DemoContext& ctx, const Scene& scene,

@@ -11,8 +11,6 @@ namespace zarvo::render {
 
 // What the object pass hands over to later stages; each does nothing while empty.
 struct ObjectPassHooks {
-  // The glow pass, run right after the effects of kind 2.
-  std::function<void(core::DemoContext& ctx)> glow;
   // Shadow parameters of the main pass and the binding of the shadow map to a texture unit.
   std::function<void(core::DemoContext& ctx, int32_t time_ms)> shadow_parameters;
   std::function<void(core::DemoContext& ctx)> shadow_bind;
