@@ -98,6 +98,17 @@ void screen_quad(float x1, float y1, float s1, float t1) {
   glEnd();
 }
 
+// The filter of the 2D texture bound to the active unit. The screen copies are sampled with
+// GL_LINEAR, as made, where a lookup falls between texels (the shrinking and enlarging of the
+// glow mask and its small blur); the passes whose lookups sit on texel centres (the colour
+// matrix) or a blur's taps whose exact placement between texels does not show (the
+// depth-of-field blur and the glow's full-size blur) take GL_NEAREST, which a software rasteriser
+// samples several times faster, and set GL_LINEAR back for the next user of the texture.
+void filter(GLint mode) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
+}
+
 float evaluate(const content::Envelope& e, int32_t time_ms) {
   return content::envelope_evaluate(e, static_cast<float>(time_ms) * 0.001f);
 }
@@ -147,20 +158,32 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
   const GlowRegion region = glow_region(rect.width, rect.height, ds);
   copy_picture(rect, region.width, region.height);
 
-  // Horizontal blur of the small mask, enlarged back over the whole picture.
+  // Horizontal blur of the small mask, enlarged back over the whole picture. The blur runs at the
+  // small size and a plain lookup enlarges its result: the same smooth mask as blurring at every
+  // pixel of the enlargement (both are linear filters of the small mask, the blur many texels
+  // wide), for 1/ds^2 of the twelve-tap work, which dominates a software rasteriser's frame.
   gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx));
   bind_program(ctx, res.glow_blur_h_program);
-  screen_quad(1, 1, s / static_cast<float>(ds), t / static_cast<float>(ds));
+  const float small_s = s / static_cast<float>(ds), small_t = t / static_cast<float>(ds);
+  if (ds > 1) {
+    screen_quad(shrink, shrink, small_s, small_t);
+    copy_picture(rect, region.width, region.height);
+    gl_state(kScreenState | GLS_DEPTH_WRITE_OFF);
+  }
+  screen_quad(1, 1, small_s, small_t);
   copy_picture(rect, rect.width, rect.height);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
   // Vertical blur, and the mask applied to the frame.
+  gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx));
+  filter(GL_NEAREST);
   bind_program(ctx, res.glow_blur_v_program);
   const float m = r.glow_mode == 2 ? 1.0f : 0.0f;
   const float mult[4] = {m, m, m, m};
   set_parameter(ctx, res.glow_blur_v_program, kGlowLocalMult, "mult", mult);
   set_parameter(ctx, res.glow_blur_v_program, kGlowLocalColor, "glow_color", r.glow_color);
   screen_quad(1, 1, s, t);
+  filter(GL_LINEAR);
 
   gl_state(GLS_CLEAN);
   screen_frame_end();
@@ -187,8 +210,10 @@ void dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_m
   gl_state(kScreenState | gls_texture(kDofUnitDepth, GLS_TEX_2D) | GLS_FRAGMENT_PROGRAM);
   glBindTexture(GL_TEXTURE_2D, res.screen_texture);
   copy_picture(rect, rect.width, rect.height);
+  filter(GL_NEAREST);
   gl::glActiveTextureARB(GL_TEXTURE0_ARB + kDofUnitDepth);
   glBindTexture(GL_TEXTURE_2D, res.dof_texture);
+  filter(GL_NEAREST);
   gl::glActiveTextureARB(GL_TEXTURE0_ARB + kDofUnitFrame);
 
   gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.dof_blur_program);
@@ -207,6 +232,10 @@ void dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_m
   gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kDofLocalFstop, fstop4);
   screen_quad(1, 1, static_cast<float>(rect.width) / static_cast<float>(res.screen_width),
               static_cast<float>(rect.height) / static_cast<float>(res.screen_height));
+  filter(GL_LINEAR);
+  gl::glActiveTextureARB(GL_TEXTURE0_ARB + kDofUnitDepth);
+  filter(GL_LINEAR);
+  gl::glActiveTextureARB(GL_TEXTURE0_ARB + kDofUnitFrame);
 
   gl_state(GLS_CLEAN);
   screen_frame_end();
@@ -229,8 +258,10 @@ void color_matrix_pass(core::DemoContext& ctx, content::Scene& scene, int32_t ti
   for (int row = 0; row < 3; ++row) {
     set_parameter(ctx, r.color_program, kColorLocalRows + row, kRowNames[row], &m.m[4 * row]);
   }
+  filter(GL_NEAREST);
   screen_quad(1, 1, static_cast<float>(rect.width) / static_cast<float>(res.screen_width),
               static_cast<float>(rect.height) / static_cast<float>(res.screen_height));
+  filter(GL_LINEAR);
   gl_state(GLS_CLEAN);
 }
 
