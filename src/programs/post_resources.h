@@ -25,6 +25,11 @@ struct PostResources {
   GLuint dof_blur_program = 0;     // ARB fragment
   GLuint glow_blur_h_program = 0;  // fragment, in the run's dialect
   GLuint glow_blur_v_program = 0;
+  // The glow's vertical blur at the shrunken size (tap spacing in local kGlowLocalSize) and the
+  // combination of the frame with the enlarged blurred mask: the cheaper form of the full-size
+  // vertical pass, for the ARB dialect (0 with the NV one, which keeps the full-size pass).
+  GLuint glow_blur_v_small_program = 0;
+  GLuint glow_combine_program = 0;
 };
 
 constexpr int32_t kDepthTextureSize = 512;
@@ -53,7 +58,7 @@ void post_textures_fit(PostResources& resources, int32_t width, int32_t height);
 // (windowed) of `ctx`, then creates what the scene needs and does not exist yet, in order:
 // screen texture (colour operations, glow or depth of field) and the colour-matrix program
 // (colour operations), depth texture, depth-of-field image (depth of field), depth-of-field
-// blur, the two glow blurs (glow on).
+// blur, the glow programs (glow on).
 void post_resources_build(PostResources& resources, ScenePost& scene, const core::DemoContext& ctx,
                           FragmentDialect dialect);
 

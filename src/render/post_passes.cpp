@@ -113,6 +113,9 @@ float evaluate(const content::Envelope& e, int32_t time_ms) {
   return content::envelope_evaluate(e, static_cast<float>(time_ms) * 0.001f);
 }
 
+// The tap spacing of the glow's full-size vertical blur, in texture coordinates.
+constexpr float kGlowDownSpacing = 0.04f;
+
 // Tap offsets of the depth-of-field blur for a picture 640 pixels wide; they scale with the
 // width. The taps spread around the centre on two rings.
 constexpr float kDofTaps[kDofTapCount][2] = {{-0.000084f, -0.000005f}, {-0.000048f, -0.000069f},
@@ -158,32 +161,49 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
   const GlowRegion region = glow_region(rect.width, rect.height, ds);
   copy_picture(rect, region.width, region.height);
 
-  // Horizontal blur of the small mask, enlarged back over the whole picture. The blur runs at the
-  // small size and a plain lookup enlarges its result: the same smooth mask as blurring at every
-  // pixel of the enlargement (both are linear filters of the small mask, the blur many texels
-  // wide), for 1/ds^2 of the twelve-tap work, which dominates a software rasteriser's frame.
-  gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx));
-  bind_program(ctx, res.glow_blur_h_program);
   const float small_s = s / static_cast<float>(ds), small_t = t / static_cast<float>(ds);
-  if (ds > 1) {
-    screen_quad(shrink, shrink, small_s, small_t);
-    copy_picture(rect, region.width, region.height);
-    gl_state(kScreenState | GLS_DEPTH_WRITE_OFF);
-  }
-  screen_quad(1, 1, small_s, small_t);
-  copy_picture(rect, rect.width, rect.height);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-
-  // Vertical blur, and the mask applied to the frame.
-  gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx));
-  filter(GL_NEAREST);
-  bind_program(ctx, res.glow_blur_v_program);
   const float m = r.glow_mode == 2 ? 1.0f : 0.0f;
   const float mult[4] = {m, m, m, m};
-  set_parameter(ctx, res.glow_blur_v_program, kGlowLocalMult, "mult", mult);
-  set_parameter(ctx, res.glow_blur_v_program, kGlowLocalColor, "glow_color", r.glow_color);
-  screen_quad(1, 1, s, t);
-  filter(GL_LINEAR);
+  gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx));
+  bind_program(ctx, res.glow_blur_h_program);
+  if (ds > 1 && res.glow_combine_program != 0) {
+    // Both blurs at the small size, then one pass that enlarges the blurred mask by a lookup and
+    // applies it to the frame: the same smooth mask as blurring at every pixel of the
+    // enlargement (all are linear filters of the small mask, the blurs many texels wide), for
+    // 1/ds^2 of the twelve-tap work, which dominates a software rasteriser's frame.
+    screen_quad(shrink, shrink, small_s, small_t);
+    copy_picture(rect, region.width, region.height);
+    gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_blur_v_small_program);
+    const float spacing = kGlowDownSpacing / static_cast<float>(ds);
+    const float spacing4[4] = {spacing, spacing, spacing, spacing};
+    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalSize, spacing4);
+    screen_quad(shrink, shrink, small_s, small_t);
+    copy_picture(rect, rect.width, rect.height);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_combine_program);
+    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalMult, mult);
+    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalColor, r.glow_color);
+    glBegin(GL_QUADS);
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& c : corners) {
+      gl::glMultiTexCoord2fARB(GL_TEXTURE0_ARB + kGlowSetMask, c[0] * small_s, c[1] * small_t);
+      glTexCoord2f(c[0] * s, c[1] * t);
+      glVertex2f(c[0] * 2 - 1, c[1] * 2 - 1);
+    }
+    glEnd();
+  } else {
+    // Horizontal blur of the small mask, enlarged over the whole picture; then the vertical blur
+    // over the whole picture, and the mask applied to the frame.
+    screen_quad(1, 1, small_s, small_t);
+    copy_picture(rect, rect.width, rect.height);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    filter(GL_NEAREST);
+    bind_program(ctx, res.glow_blur_v_program);
+    set_parameter(ctx, res.glow_blur_v_program, kGlowLocalMult, "mult", mult);
+    set_parameter(ctx, res.glow_blur_v_program, kGlowLocalColor, "glow_color", r.glow_color);
+    screen_quad(1, 1, s, t);
+    filter(GL_LINEAR);
+  }
 
   gl_state(GLS_CLEAN);
   screen_frame_end();

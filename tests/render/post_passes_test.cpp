@@ -140,7 +140,8 @@ class PostPassesTest : public ::testing::Test {
     for (GLuint* t : {&r.screen_texture, &r.depth_texture, &r.dof_texture}) {
       names::release(names::TEXTURE, *t);
     }
-    for (GLuint* p : {&r.dof_blur_program, &r.glow_blur_h_program, &r.glow_blur_v_program}) {
+    for (GLuint* p : {&r.dof_blur_program, &r.glow_blur_h_program, &r.glow_blur_v_program,
+                      &r.glow_blur_v_small_program, &r.glow_combine_program}) {
       names::release(names::PROGRAM, *p);
     }
     ctx.post.reset();
@@ -329,6 +330,45 @@ TEST_F(PostPassesTest, GlowSpreadsLightAroundTheMaskOnlyAndModeTwoDarkensTheRest
     for (const auto& [x, y] : {std::pair{5, 5}, std::pair{195, 85}, std::pair{100, 168}}) {
       for (size_t k = 0; k < 3; ++k) EXPECT_EQ(after.at(x, y)[k], before.at(x, y)[k]);
     }
+  }
+}
+
+// The blurs at the shrunken size with one combining pass give the picture of the full-size
+// vertical pass (the form the NV dialect keeps), within a few levels.
+TEST_F(PostPassesTest, GlowAtTheSmallSizeMatchesTheFullSizePass) {
+  for (uint8_t downsample : {2, 4}) {
+    SCOPED_TRACE(int(downsample));
+    Target target(200, 170);
+    content::Scene scene;
+    scene.render.glow_mode = 2;
+    scene.render.glow_downsample = downsample;
+    for (float& c : scene.render.glow_color) c = 1;
+    picture(scene, 200, 170, 160, 120, 200, 170);
+    ASSERT_NE(ctx.post->glow_combine_program, 0u);
+    const float square[4] = {0.6f, 0.6f, 0.6f, 1};
+    draw_frame({0.2f, 0.2f, 0.2f, 0}, square, 24);
+    glow_pass(ctx, scene);
+    const Frame small = read(target);
+    const GLuint combine = ctx.post->glow_combine_program;
+    ctx.post->glow_combine_program = 0;
+    draw_frame({0.2f, 0.2f, 0.2f, 0}, square, 24);
+    glow_pass(ctx, scene);
+    ctx.post->glow_combine_program = combine;
+    expect_clean();
+    const Frame full = read(target);
+    int worst = 0, lit = 0;
+    double sum = 0;
+    for (size_t i = 0; i < small.rgba.size(); i += 4) {
+      for (size_t k = 0; k < 3; ++k) {
+        const int d = std::abs(small.rgba[i + k] - full.rgba[i + k]);
+        worst = std::max(worst, d);
+        sum += d;
+      }
+      lit += full.rgba[i + 1] > 30;
+    }
+    EXPECT_GT(lit, 24 * 24);  // the square and its halo: not a black picture
+    EXPECT_LE(worst, 12);
+    EXPECT_LT(sum / double(small.rgba.size() / 4 * 3), 1.0);
   }
 }
 
