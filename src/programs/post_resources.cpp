@@ -3,6 +3,8 @@
 
 #include <GL/glext.h>
 
+#include <algorithm>
+
 #include "core/gl_names.h"
 #include "programs/program_body.h"
 #include "programs/program_slots.h"
@@ -114,7 +116,10 @@ constexpr const char* kTapWeights[6] = {"0.17", "0.12", "0.08", "0.05", "0.02", 
 constexpr const char* kTapOffsets[12] = {"0.1",  "0.2",  "0.3",  "0.4",  "0.5",  "0.6",
                                          "-0.1", "-0.2", "-0.3", "-0.4", "-0.5", "-0.6"};
 
-void glow_constants(ProgramBody& p, FragmentDialect dialect, bool vertical) {
+// The tap spacing is the dialect's constant (0.01 across, 0.04 down) or, with `size_local`, the
+// local parameter kGlowLocalSize.
+void glow_constants(ProgramBody& p, FragmentDialect dialect, bool vertical,
+                    bool size_local = false) {
   const char* keyword = dialect == FragmentDialect::NV ? "DEFINE" : "PARAM";
   for (int t = 0; t < 12; ++t) {
     if (vertical) {
@@ -125,7 +130,11 @@ void glow_constants(ProgramBody& p, FragmentDialect dialect, bool vertical) {
   }
   p.addf("%s gg  = {0, 0, 0, 0.22};\n", keyword);
   for (int w = 0; w < 6; ++w) p.addf("%s g%02d = {0, 0, 0, %s};\n", keyword, w, kTapWeights[w]);
-  p.addf("%s size = %s;\n", keyword, vertical ? "0.04" : "0.01");
+  if (size_local) {
+    p.addf("PARAM size = program.local[%d];\n", kGlowLocalSize);
+  } else {
+    p.addf("%s size = %s;\n", keyword, vertical ? "0.04" : "0.01");
+  }
 }
 
 // NV: the sum builds up in R0 from the centre in `centre`; the last tap of the horizontal pass
@@ -190,6 +199,33 @@ std::string glow_blur_v_text(FragmentDialect dialect) {
   return p.take();
 }
 
+// ARB: the vertical blur of the alpha alone, at the shrunken size; the spacing is the full-size
+// pass's 0.04 divided by the shrink, so that the taps reach as far on the screen.
+std::string glow_blur_v_small_text() {
+  ProgramBody p;
+  glow_constants(p, FragmentDialect::ARB, true, true);
+  p.add("TEMP texel;\n");
+  p.add("TEX texel, fragment.texcoord[0],texture[0],2D;\n");
+  arb_glow_blur(p, "texel");
+  p.add("MOV result.color,sum;\n");
+  return p.take();
+}
+
+// ARB: texel x (1 - mult + mask x mult) + glow colour x mask, the frame's texel from set 0 and the
+// blurred mask's alpha, enlarged by the lookup, from set kGlowSetMask: what the full-size
+// vertical pass gives.
+std::string glow_combine_text() {
+  ProgramBody p;
+  p.add("TEMP texel,mask,mult;\n");
+  p.add("TEX texel, fragment.texcoord[0],texture[0],2D;\n");
+  p.addf("TEX mask, fragment.texcoord[%d],texture[0],2D;\n", kGlowSetMask);
+  p.addf("SUB mult,1,program.local[%d];\n", kGlowLocalMult);
+  p.addf("MAD mult,mask.a,program.local[%d],mult;\n", kGlowLocalMult);
+  p.addf("MUL mask,program.local[%d], mask.a;\n", kGlowLocalColor);
+  p.add("MAD result.color,texel, mult, mask;\n");
+  return p.take();
+}
+
 }  // namespace
 
 void screen_texture_require(PostResources& r, int32_t width, int32_t height) {
@@ -247,6 +283,21 @@ int32_t post_size(int32_t reference) {
   return size;
 }
 
+void post_textures_fit(PostResources& r, int32_t width, int32_t height) {
+  if (r.screen_texture == 0 || (width <= r.screen_width && height <= r.screen_height)) return;
+  r.screen_width = std::max(r.screen_width, post_size(width));
+  r.screen_height = std::max(r.screen_height, post_size(height));
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  for (GLuint texture : {r.screen_texture, r.dof_texture}) {
+    if (texture == 0) continue;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.screen_width, r.screen_height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+  }
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+}
+
 void post_resources_build(PostResources& r, ScenePost& scene, const core::DemoContext& ctx,
                           FragmentDialect dialect) {
   const bool full_screen = ctx.fullscreen != 0;
@@ -265,12 +316,19 @@ void post_resources_build(PostResources& r, ScenePost& scene, const core::DemoCo
     r.depth_texture =
         make_texture(kDepthTextureSize, kDepthTextureSize, GL_CLAMP_TO_BORDER_ARB, kWhite);
   }
+  if (scene.depth_of_field && r.dof_texture == 0) {
+    r.dof_texture = make_texture(r.screen_width, r.screen_height, GL_CLAMP_TO_EDGE, nullptr);
+  }
   if (r.dof_blur_program == 0) {
     build(&r.dof_blur_program, GL_FRAGMENT_PROGRAM_ARB, dof_blur_text());
   }
   if (glow && r.glow_blur_h_program == 0) {
     build(&r.glow_blur_h_program, fragment_target(dialect), glow_blur_h_text(dialect));
     build(&r.glow_blur_v_program, fragment_target(dialect), glow_blur_v_text(dialect));
+    if (dialect == FragmentDialect::ARB) {
+      build(&r.glow_blur_v_small_program, GL_FRAGMENT_PROGRAM_ARB, glow_blur_v_small_text());
+      build(&r.glow_combine_program, GL_FRAGMENT_PROGRAM_ARB, glow_combine_text());
+    }
   }
 }
 

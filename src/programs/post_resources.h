@@ -18,10 +18,19 @@ struct PostResources {
   GLuint screen_texture = 0;  // RGBA8, post_width x post_height of the first scene needing it
   int32_t screen_width = 0;   // its size
   int32_t screen_height = 0;
-  GLuint depth_texture = 0;        // RGBA8 512 x 512, clamp to a white border
+  GLuint depth_texture = 0;  // RGBA8 512 x 512, clamp to a white border
+  // The depth-of-field depth image, the size of the screen texture: the blur samples both with
+  // the same coordinates, and the shadow pass renders into depth_texture itself (a framebuffer
+  // attachment, where the original's pbuffer kept its own image), so the two may not share it.
+  GLuint dof_texture = 0;
   GLuint dof_blur_program = 0;     // ARB fragment
   GLuint glow_blur_h_program = 0;  // fragment, in the run's dialect
   GLuint glow_blur_v_program = 0;
+  // The glow's vertical blur at the shrunken size (tap spacing in local kGlowLocalSize) and the
+  // combination of the frame with the enlarged blurred mask: the cheaper form of the full-size
+  // vertical pass, for the ARB dialect (0 with the NV one, which keeps the full-size pass).
+  GLuint glow_blur_v_small_program = 0;
+  GLuint glow_combine_program = 0;
 };
 
 constexpr int32_t kDepthTextureSize = 512;
@@ -49,10 +58,17 @@ std::string screen_blur_text(FragmentDialect dialect, bool vertical);
 // 512, doubled until it reaches `reference` (capped at 2^30).
 int32_t post_size(int32_t reference);
 
+// Makes sure the screen texture and the depth-of-field image (those that exist) hold a picture
+// of `width` x `height`: a render larger than the size they were made for (a window grown past
+// the screen size) re-specifies both at post_size of the new size, so the passes keep working
+// inside the picture rectangle. Leaves the texture binding of the active unit as it was.
+void post_textures_fit(PostResources& resources, int32_t width, int32_t height);
+
 // Sizes the scene's post textures from the render size (full screen) or the screen size
 // (windowed) of `ctx`, then creates what the scene needs and does not exist yet, in order:
 // screen texture (colour operations, glow or depth of field) and the colour-matrix program
-// (colour operations), depth texture, depth-of-field blur, the two glow blurs (glow on).
+// (colour operations), depth texture, depth-of-field image (depth of field), depth-of-field
+// blur, the glow programs (glow on).
 void post_resources_build(PostResources& resources, ScenePost& scene, const core::DemoContext& ctx,
                           FragmentDialect dialect);
 

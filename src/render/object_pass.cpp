@@ -13,6 +13,7 @@
 #include "core/gl_ext.h"
 #include "programs/program_slots.h"
 #include "render/gl_state.h"
+#include "render/post_passes.h"
 #include "render/scene_frame.h"
 #include "render/shadow_map.h"
 
@@ -91,7 +92,7 @@ uint32_t fragment_program_state(const core::DemoContext& ctx) {
 
 void kind2_step(core::DemoContext& ctx, Scene& scene, int32_t time_ms) {
   run_effects(ctx, scene, content::EFFECT_IN_OBJECT_PASS, time_ms);
-  if (object_pass_hooks().glow) object_pass_hooks().glow(ctx);
+  glow_pass(ctx, scene);
 }
 
 void set_fragment_parameters(const core::DemoContext& ctx, const Scene& scene,
@@ -220,11 +221,6 @@ float evaluate(const content::Envelope& e, int32_t time_ms) {
 }
 
 }  // namespace
-
-ObjectPassHooks& object_pass_hooks() {
-  static ObjectPassHooks hooks;
-  return hooks;
-}
 
 int32_t animated_list(int32_t time_ms, int32_t cycle_ms, int32_t list_count) {
   if (cycle_ms <= 0 || list_count <= 1) return 0;

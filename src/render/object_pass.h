@@ -3,19 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "core/demo_context.h"
 
 namespace zarvo::render {
-
-// What the object pass hands over to later stages; each does nothing while empty.
-struct ObjectPassHooks {
-  // The glow pass, run right after the effects of kind 2.
-  std::function<void(core::DemoContext& ctx)> glow;
-};
-
-ObjectPassHooks& object_pass_hooks();
 
 void draw_scene_objects(core::DemoContext& ctx, int32_t time_ms);
 void draw_depth_objects(core::DemoContext& ctx, int32_t time_ms, int mode);

@@ -12,6 +12,8 @@
 #include "core/matrix4.h"
 #include "programs/program_slots.h"
 #include "render/gl_state.h"
+#include "render/object_pass.h"
+#include "render/post_passes.h"
 #include "render/shadow_map.h"
 
 namespace zarvo::render {
@@ -277,6 +279,8 @@ void scene_view_begin(core::DemoContext& ctx, int32_t time_ms) {
 void camera_pass_setup(core::DemoContext& ctx, int32_t time_ms, int mode) {
   if (mode == 0) {
     camera_setup(ctx, time_ms, g_dof_frustum, true);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
     shadow_camera_setup(ctx, time_ms);
   }
@@ -327,15 +331,16 @@ void render_scene_frame(core::DemoContext& ctx, int32_t time_ms) {
              ctx.height);
   if (ctx.current_camera->depth_of_field) {
     camera_pass_setup(ctx, time_ms, 0);
-    if (passes.dof_depth) passes.dof_depth(ctx, time_ms);
+    draw_depth_objects(ctx, time_ms, 0);
+    dof_capture(ctx);
   }
   run_effects(ctx, scene, content::EFFECT_BEFORE_OBJECTS, time_ms);
   scene_view_begin(ctx, time_ms);
   if (passes.objects) passes.objects(ctx, time_ms);
   if (passes.clip_overlays) passes.clip_overlays(ctx, time_ms);
   run_effects(ctx, scene, content::EFFECT_AFTER_OVERLAYS, time_ms);
-  if (ctx.current_camera->depth_of_field && passes.dof_blur) passes.dof_blur(ctx, time_ms);
-  if (!scene.render.color_ops.empty() && passes.color_matrix) passes.color_matrix(ctx, time_ms);
+  if (ctx.current_camera->depth_of_field) dof_blur_pass(ctx, scene, time_ms);
+  if (!scene.render.color_ops.empty()) color_matrix_pass(ctx, scene, time_ms);
   glDisable(GL_FOG);
 }
 

@@ -14,11 +14,8 @@ namespace zarvo::render {
 // The passes that later stages of the renderer provide; each does nothing while empty.
 struct RenderPasses {
   using Pass = std::function<void(core::DemoContext& ctx, int32_t time_ms)>;
-  Pass dof_depth;      // depth-of-field depth pass and capture, after camera_pass_setup mode 0
   Pass objects;        // the object pass (with effects of kind 2 and the glow pass)
   Pass clip_overlays;  // picture overlays at the scene's global time
-  Pass dof_blur;       // depth-of-field blur
-  Pass color_matrix;   // final colour-matrix pass of a scene with colour operations
 };
 
 // The installed passes; the start-up sequence fills them.
@@ -34,7 +31,8 @@ void scene_animate(core::DemoContext& ctx, int32_t time_ms);
 // Backdrop clear, fog, camera (unless the depth-of-field pass set it) and lights of the main pass.
 void scene_view_begin(core::DemoContext& ctx, int32_t time_ms);
 
-// Mode 0: the camera of the depth-of-field depth pass; mode 1: the shadow camera.
+// Mode 0: the camera of the depth-of-field depth pass, over a frame cleared to white (the
+// farthest, most blurred distance); mode 1: the shadow camera.
 void camera_pass_setup(core::DemoContext& ctx, int32_t time_ms, int mode);
 
 // Multiplies the current GL matrix by the matrices of `parent` and its ancestors, root first:

@@ -106,9 +106,10 @@ void recorded_names(const core::DemoContext& ctx, NameSets& out) {
   out[names::PROGRAM].insert({d.dof_depth_vp, d.dof_depth_vp_skinned, d.dof_depth_fp,
                               d.shadow_depth_vp, d.shadow_depth_vp_skinned, d.shadow_depth_fp});
   const programs::PostResources& post = *ctx.post;
-  out[names::TEXTURE].insert({post.screen_texture, post.depth_texture});
-  out[names::PROGRAM].insert(
-      {post.dof_blur_program, post.glow_blur_h_program, post.glow_blur_v_program});
+  out[names::TEXTURE].insert({post.screen_texture, post.depth_texture, post.dof_texture});
+  out[names::PROGRAM].insert({post.dof_blur_program, post.glow_blur_h_program,
+                              post.glow_blur_v_program, post.glow_blur_v_small_program,
+                              post.glow_combine_program});
   for (const content::Scene& scene : ctx.scenes) {
     out[names::PROGRAM].insert(scene.render.color_program);
     for (const content::SceneItem& item : scene.items) {

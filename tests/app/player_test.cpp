@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "data/archive.h"
+#include "effects/scene_settings.h"
+#include "render/color_matrix.h"
 #include "support/audio_fixture.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
@@ -202,6 +205,21 @@ std::array<int, 4> pixel(const Picture& p, int x, int y) {
   return p.at(x, y);
 }
 
+// The backdrop colour `rgb` as the colour-matrix pass of the scene at `path` (whose settings row
+// has constant colour operations) grades it, in bytes.
+std::array<int, 3> graded(const char* path, std::array<float, 3> rgb) {
+  content::SceneRenderSettings settings;
+  effects::scene_settings_apply(settings, path);
+  const core::Matrix4 m = render::color_matrix_build(settings.color_ops, 0);
+  std::array<int, 3> out{};
+  for (int row = 0; row < 3; ++row) {
+    const float* r = &m.m[4 * row];
+    const float v = r[0] * rgb[0] + r[1] * rgb[1] + r[2] * rgb[2] + r[3];
+    out[size_t(row)] = int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+  }
+  return out;
+}
+
 TEST_F(PlayerTest, StillShowsTheCubeOnTheBackdropAndIsRepeatable) {
   write_demo("Demo/cube.lwo");
   std::string said;
@@ -214,11 +232,13 @@ TEST_F(PlayerTest, StillShowsTheCubeOnTheBackdropAndIsRepeatable) {
   ASSERT_EQ(a.width, 320);
   ASSERT_EQ(a.height, 240);
   EXPECT_EQ(a.pixels, b.pixels);  // the same time gives the same picture
-  // Backdrop (0.1, 0.2, 0.3) in a corner of the picture, the lit red cube in its centre.
+  // Backdrop (0.1, 0.2, 0.3), graded by the fallback row, in a corner of the picture, the lit red
+  // cube in its centre.
   const std::array<int, 4> corner = pixel(a, 2, 2);
-  EXPECT_NEAR(corner[0], 26, 2);
-  EXPECT_NEAR(corner[1], 51, 2);
-  EXPECT_NEAR(corner[2], 77, 2);
+  const std::array<int, 3> backdrop = graded("Demo/Cube.lws", {0.1f, 0.2f, 0.3f});
+  EXPECT_NEAR(corner[0], backdrop[0], 2);
+  EXPECT_NEAR(corner[1], backdrop[1], 2);
+  EXPECT_NEAR(corner[2], backdrop[2], 2);
   const std::array<int, 4> centre = pixel(a, 160, 120);
   EXPECT_GT(centre[0], centre[1] + 30) << centre[0] << " " << centre[1] << " " << centre[2];
   EXPECT_GT(centre[0], centre[2] + 30);
@@ -239,9 +259,10 @@ TEST_F(PlayerTest, StillOfAWideSizeHasBarsBesideThePicture) {
     EXPECT_EQ(pixel(p, x, 120)[0] + pixel(p, x, 120)[1] + pixel(p, x, 120)[2], 0);
   }
   // The backdrop from the picture's first column to its last, and in its top row.
+  const int blue = graded("Demo/Cube.lws", {0.1f, 0.2f, 0.3f})[2];
   for (const auto& [x, y] : {std::pair{40, 2}, std::pair{359, 2}, std::pair{100, 0}}) {
     SCOPED_TRACE(x);
-    EXPECT_NEAR(pixel(p, x, y)[2], 77, 2);
+    EXPECT_NEAR(pixel(p, x, y)[2], blue, 2);
   }
 }
 
@@ -265,10 +286,12 @@ TEST_F(PlayerTest, TimelineSwitchesCamerasAndScenesAtTheirTimes) {
   write_timeline_demo();
   struct Shot {
     const char* time;
-    int backdrop_green;  // 0.6 of the pair scene, 0.2 of the cube scene
+    int backdrop_green;  // 0.6 of the pair scene, 0.2 of the cube scene, as graded
     int side;            // -1: cube left of centre, 1: right
   };
-  const Shot shots[] = {{"0:0:250", 153, 1}, {"0:0:750", 153, -1}, {"0:1:500", 51, 0}};
+  const int pair = graded("Demo/Scena_z_boidami.lws", {0.1f, 0.6f, 0.1f})[1];
+  const int cube = graded("Demo/Cube.lws", {0.1f, 0.2f, 0.3f})[1];
+  const Shot shots[] = {{"0:0:250", pair, 1}, {"0:0:750", pair, -1}, {"0:1:500", cube, 0}};
   for (const Shot& shot : shots) {
     SCOPED_TRACE(shot.time);
     const fs::path still = dir / "shot.png";

@@ -200,7 +200,8 @@ std::string dof_blur_expected() {
 
 TEST(PostResources, ArbProgramTexts) {
   const auto texts = post_texts(FragmentDialect::ARB);
-  ASSERT_EQ(texts.size(), 4u);  // colour matrix, depth-of-field blur, two glow blurs
+  // Colour matrix, depth-of-field blur, two glow blurs, the small vertical blur, the combination.
+  ASSERT_EQ(texts.size(), 6u);
   for (const auto& [target, text] : texts) {
     EXPECT_EQ(target, static_cast<GLenum>(GL_FRAGMENT_PROGRAM_ARB));
   }
@@ -219,6 +220,18 @@ TEST(PostResources, ArbProgramTexts) {
   EXPECT_EQ(v.find("!!ARBfp1.0\n"), 0u);
   EXPECT_NE(v.find("TEMP texel;\nTEX texel, fragment.texcoord[0],texture[0],2D;\n"),
             std::string::npos);
+  // The small vertical blur: the vertical taps, spaced by a parameter, summed alone.
+  const std::string& small = texts[4].second;
+  EXPECT_NE(small.find("PARAM off11 = { 0.0,  -0.6, 0, 0 };\n"), std::string::npos);
+  EXPECT_NE(small.find("PARAM size = program.local[0];\n"), std::string::npos);
+  EXPECT_EQ(small.find("0.04"), std::string::npos);
+  const std::string end = "MOV result.color,sum;\nEND\n";
+  EXPECT_EQ(small.substr(small.size() - end.size()), end);
+  EXPECT_EQ(texts[5].second,
+            "!!ARBfp1.0\nTEMP texel,mask,mult;\nTEX texel, fragment.texcoord[0],texture[0],2D;\n"
+            "TEX mask, fragment.texcoord[1],texture[0],2D;\nSUB mult,1,program.local[0];\n"
+            "MAD mult,mask.a,program.local[0],mult;\nMUL mask,program.local[1], mask.a;\n"
+            "MAD result.color,texel, mult, mask;\nEND\n");
 }
 
 TEST(PostResources, NvProgramTexts) {

@@ -155,6 +155,7 @@ std::vector<data::PackEntry> objects() {
     s.layers = {
         layer("TRAN", clip(glass, "Demo/Glass.tga")),
         layer("REFL", clip(glass, "Demo/Env1.png"), kAdditive),
+        layer("TRNL", clip(glass, "Demo/Sparkles.png"), kAdditive),
     };
   }
   add("Demo/Glass.lwo", glass);
@@ -164,10 +165,10 @@ std::vector<data::PackEntry> objects() {
     lw::LwoSurfaceDesc& s = surface(orb, "Glow");
     s.color = {1, 0.55f, 0.15f};
     s.specularity = 0.3f;
-    s.glow = 1;
+    // Solid, so that the glow pass (which runs before the first blending object) sees its mask.
+    s.glow = 0.35f;
     s.layers = {
         layer("LUMI", clip(orb, "Demo/GlowMask.png")),
-        layer("TRNL", clip(orb, "Demo/Sparkles.png"), kAdditive),
     };
   }
   add("Demo/Orb.lwo", orb);
@@ -188,7 +189,7 @@ std::vector<data::PackEntry> objects() {
   {
     lw::LwoSurfaceDesc& s = surface(screen, "Screen");
     s.color = {1, 1, 1};
-    s.glow = 0.6f;
+    s.glow = 0.05f;
     s.layers = {
         layer("COLR", sequence(screen, "Demo/Plasma", ".jpg", 2, kPlasmaFrames)),
         layer("LUMI", clip(screen, "Demo/GlowMask.png")),

@@ -365,9 +365,15 @@ lw::SceneFile serpent_scene() {
         return Vec3{p[0] * 1.9f, 1.8f, p[2] * 1.9f};
       },
       swim, 2.6f);
+  // The focus (distance x the settings row's depth scale 0.06) racks from the serpent, 2.7 units
+  // away, to the columns behind it and back.
   follow_cam.depth_of_field = true;
-  follow_cam.focal_distance = 3;
-  follow_cam.lens_fstop = 2.8f;
+  follow_cam.focal_distance_envelope = lw::EnvelopeBlock{{{0.16f, 0, kShapeLinear, {}},
+                                                          {0.16f, 1.2f, kShapeTcb, {}},
+                                                          {0.5f, 3, kShapeTcb, {}},
+                                                          {0.5f, 5.5f, kShapeTcb, {}},
+                                                          {0.16f, 7, kShapeTcb, {}}}};
+  follow_cam.lens_fstop = 32;
   s.cameras = {follow_cam, camera("Side", still({0.5f, 2.4f, 0.3f}), swim, 2.4f)};
   s.backdrop = {0.12f, 0.2f, 0.18f};
   fog(s, {0.15f, 0.25f, 0.2f}, 5, 25);
@@ -436,6 +442,33 @@ lw::SceneFile screens() {
       camera("Tilt", glide({-5, 0.5f, -5}, {5, 3, -5}, 8), still({0, 1.5f, 0.5f})),
   };
   s.backdrop = {0.05f, 0.05f, 0.08f};
+  return s;
+}
+
+// A terminal in the dark: its settings row's glow mode 2 keeps only what glows (the screen's mask
+// and the orbs), each in a green halo.
+lw::SceneFile login() {
+  lw::SceneFile s;
+  s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
+  s.items.push_back(object("Demo/Screen.lwo", {0, 1.7f, 0}));
+  for (int i = 0; i < 5; ++i) {
+    const float a = 2 * kPi * float(i) / 5;
+    lw::ItemBlock orb = object("Demo/Orb.lwo", {});
+    follow(orb, [=](float t) {
+      const float b = a + t * 0.9f;
+      return Vec3{2.2f * std::sin(b), 1.7f + 1.1f * std::cos(b * 2), -0.8f + 0.9f * std::cos(b)};
+    });
+    pulse_scale(orb, 0.5f, 0.75f);
+    s.items.push_back(orb);
+  }
+  lw::LightBlock key = light(0, {0, 4, -8}, {0.8f, 1, 0.9f}, 1);
+  point_at(key, {0, 1.5f, 0});
+  s.lights = {key};
+  s.cameras = {
+      camera("Dolly", glide({0.8f, 2, -7}, {0, 1.8f, -4.2f}, 2), still({0, 1.7f, 0})),
+      camera("Orbit", orbit(4.5f, 1.9f, -0.6f, 0.3f), still({0, 1.6f, 0})),
+  };
+  s.backdrop = {0.02f, 0.05f, 0.03f};
   return s;
 }
 
@@ -533,6 +566,7 @@ const SceneDef kScenes[] = {
     {"Sunset", "Demo/Scena_cmentarz_wstep.lws", silhouettes},
     {"Title", "Demo/Sample_title.lws", title_card},
     {"End", "Demo/Sample_end.lws", end_card},
+    {"Login", "Demo/Login.lws", login},
 };
 
 // One cut: from global time `at` (ms) for `length` ms, scene time from `scene_at`.
@@ -544,17 +578,18 @@ struct Play {
 
 // Cuts fall on bar lines (every 2 s) of the music.
 const Play kPlays[] = {
-    {"Title", "Card", 0, 0, 2000},          {"Temple", "Crane", 2000, 2000, 2000},
-    {"Temple", "Orbit", 4000, 4000, 4000},  {"Water", "Glide", 8000, 0, 4000},
-    {"Water", "Close", 12000, 4000, 4000},  {"Serpent", "Follow", 16000, 0, 4000},
-    {"Serpent", "Side", 20000, 4000, 2000}, {"Serpent", "Follow", 22000, 6000, 2000},
-    {"Orbs", "Spin", 24000, 0, 2000},       {"Orbs", "Top", 26000, 2000, 2000},
-    {"Leap", "High", 28000, 0, 2000},       {"Stomp", "Low", 30000, 2000, 2000},
-    {"Screens", "Dolly", 32000, 0, 4000},   {"Screens", "Tilt", 36000, 4000, 4000},
-    {"Finale", "Wide", 40000, 0, 4000},     {"Finale", "Close", 44000, 4000, 2000},
-    {"Finale", "Wide", 46000, 6000, 2000},  {"Finale", "Close", 48000, 8000, 4000},
-    {"Finale", "Wide", 52000, 12000, 2000}, {"Finale", "Close", 54000, 14000, 2000},
-    {"Sunset", "Away", 56000, 0, 2000},     {"End", "Card", 58000, 0, 2000},
+    {"Title", "Card", 0, 0, 2000},           {"Temple", "Crane", 2000, 2000, 2000},
+    {"Temple", "Orbit", 4000, 4000, 4000},   {"Water", "Glide", 8000, 0, 4000},
+    {"Water", "Close", 12000, 4000, 4000},   {"Serpent", "Follow", 16000, 0, 4000},
+    {"Serpent", "Side", 20000, 4000, 2000},  {"Serpent", "Follow", 22000, 6000, 2000},
+    {"Orbs", "Spin", 24000, 0, 2000},        {"Orbs", "Top", 26000, 2000, 2000},
+    {"Leap", "High", 28000, 0, 2000},        {"Stomp", "Low", 30000, 2000, 2000},
+    {"Screens", "Dolly", 32000, 0, 4000},    {"Login", "Dolly", 36000, 0, 2000},
+    {"Login", "Orbit", 38000, 2000, 2000},   {"Finale", "Wide", 40000, 0, 4000},
+    {"Finale", "Close", 44000, 4000, 2000},  {"Finale", "Wide", 46000, 6000, 2000},
+    {"Finale", "Close", 48000, 8000, 4000},  {"Finale", "Wide", 52000, 12000, 2000},
+    {"Finale", "Close", 54000, 14000, 2000}, {"Sunset", "Away", 56000, 0, 2000},
+    {"End", "Card", 58000, 0, 2000},
 };
 
 // Release points: after the last look at the temple, and at the serpent, orbs, water and screens.
@@ -594,6 +629,16 @@ std::vector<data::PackEntry> shadow_envelopes() {
   return out;
 }
 
+// The colour-operation envelopes of the settings rows the sample's scenes use: the fade in from
+// black at the start of the demo and the fade to black at its end (per-channel gains).
+std::vector<data::PackEntry> colour_envelopes() {
+  lw::EnvelopeBlock fade_in{{{0, 0, kShapeLinear, {}}, {1, 1.5f, kShapeLinear, {}}}};
+  lw::EnvelopeBlock fade_out{
+      {{1, 0, kShapeLinear, {}}, {1, 2, kShapeLinear, {}}, {0, 3.8f, kShapeLinear, {}}}};
+  return {{"Demo/Obwiednia_Fade_In_Poczatek.env", bytes(lw::envelope_file_text(fade_in))},
+          {"Demo/Obwiednia_Fade_to_Black_Koniec.env", bytes(lw::envelope_file_text(fade_out))}};
+}
+
 }  // namespace
 
 std::string sample_script() {
@@ -622,6 +667,7 @@ std::vector<data::PackEntry> sample_scene_entries() {
   out.push_back({"Demo/ClipScript.txt", {}});
   for (const SceneDef& d : kScenes) out.push_back({d.path, bytes(lw::scene_text(d.make()))});
   for (data::PackEntry& e : shadow_envelopes()) out.push_back(std::move(e));
+  for (data::PackEntry& e : colour_envelopes()) out.push_back(std::move(e));
   return out;
 }
 

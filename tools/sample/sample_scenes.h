@@ -1,5 +1,6 @@
-// The sample demo's script and scenes: nine LightWave scenes cut on the beat of the music over one
-// minute, their shadow envelope files, the demo script and the clip script. Run by the generator.
+// The sample demo's script and scenes: LightWave scenes cut on the beat of the music over one
+// minute, the shadow and colour-operation envelope files of their settings rows, the demo script
+// and the clip script. Run by the generator.
 #pragma once
 
 #include <cstdint>

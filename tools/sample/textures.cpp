@@ -242,7 +242,8 @@ Picture glow_mask(int size) {
     const float a = std::atan2(v - 0.5f, u - 0.5f);
     const float rays = std::pow(0.5f + 0.5f * std::cos(a * 8), 4.0f);
     const float band = 0.5f + 0.5f * std::sin(v * kPi * 6);
-    const float g = std::clamp(rays * 0.7f + band * 0.5f, 0.0f, 1.0f);
+    // Faint: the glow pass spreads the mask over a dozen pixels and adds it back as light.
+    const float g = 0.4f * std::clamp(rays * 0.7f + band * 0.5f, 0.0f, 1.0f);
     return Rgb{g, g * 0.8f, g * 0.5f};
   });
 }

@@ -1,0 +1,283 @@
+#include "render/post_passes.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "content/envelope.h"
+#include "core/gl_ext.h"
+#include "programs/post_resources.h"
+#include "programs/program_slots.h"
+#include "render/color_matrix.h"
+#include "render/gl_state.h"
+
+namespace zarvo::render {
+
+using namespace programs;  // the GPU slots
+
+namespace {
+
+// Every screen pass draws with the depth test off over a quad whose winding nothing checks.
+constexpr uint32_t kScreenState =
+    GLS_DEPTH_TEST_OFF | GLS_CULL_OFF | gls_texture(kDofUnitFrame, GLS_TEX_2D);
+
+bool nv_dialect(const core::DemoContext& ctx) {
+  return ctx.caps->found(core::CAP_NV_FRAGMENT_PROGRAM);
+}
+
+uint32_t fragment_program_state(const core::DemoContext& ctx) {
+  return nv_dialect(ctx) ? GLS_FRAGMENT_PROGRAM_NV : GLS_FRAGMENT_PROGRAM;
+}
+
+// Binds a post program of the run's dialect.
+void bind_program(const core::DemoContext& ctx, GLuint program) {
+  if (nv_dialect(ctx)) {
+    gl::glBindProgramNV(GL_FRAGMENT_PROGRAM_NV, program);
+  } else {
+    gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, program);
+  }
+}
+// Sets parameter `local` (ARB) or `name` (NV) of the bound post program.
+void set_parameter(const core::DemoContext& ctx, GLuint program, int local, const char* name,
+                   const float value[4]) {
+  if (nv_dialect(ctx)) {
+    gl::glProgramNamedParameter4fvNV(program, static_cast<GLsizei>(std::strlen(name)),
+                                     reinterpret_cast<const GLubyte*>(name), value);
+  } else {
+    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, static_cast<GLuint>(local), value);
+  }
+}
+
+// Projection orthographic over (-1, 1)^2 and modelview identity, pushed when `push` (every pass
+// but the colour matrix, which ends the frame).
+void screen_frame_begin(bool push) {
+  glMatrixMode(GL_PROJECTION);
+  if (push) glPushMatrix();
+  glLoadIdentity();
+  glOrtho(-1, 1, -1, 1, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  if (push) glPushMatrix();
+  glLoadIdentity();
+}
+
+void screen_frame_end() {
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
+// The shared post textures, large enough for the picture as it is now; none when no scene that
+// needs them was prepared (a pass then draws nothing).
+PostResources* post(core::DemoContext& ctx) {
+  PostResources* r = ctx.post.get();
+  if (r == nullptr || r->screen_texture == 0) return nullptr;
+  post_textures_fit(*r, ctx.width, ctx.height);
+  return r;
+}
+
+// Copies the lower-left `width` x `height` pixels of the picture rectangle into the 2D texture
+// bound to the active unit, at its corner.
+void copy_picture(const ScreenRect& rect, int32_t width, int32_t height) {
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, rect.x, rect.y, width, height);
+}
+
+// A quad from (-1, -1) to (x1, y1) showing texture coordinates (0, 0) to (s1, t1) on unit 0.
+void screen_quad(float x1, float y1, float s1, float t1) {
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(-1, -1);
+  glTexCoord2f(s1, 0);
+  glVertex2f(x1, -1);
+  glTexCoord2f(s1, t1);
+  glVertex2f(x1, y1);
+  glTexCoord2f(0, t1);
+  glVertex2f(-1, y1);
+  glEnd();
+}
+
+// The filter of the 2D texture bound to the active unit. The screen copies are sampled with
+// GL_LINEAR, as made, where a lookup falls between texels (the shrinking and enlarging of the
+// glow mask and its small blur); the passes whose lookups sit on texel centres (the colour
+// matrix) or a blur's taps whose exact placement between texels does not show (the
+// depth-of-field blur and the glow's full-size blur) take GL_NEAREST, which a software rasteriser
+// samples several times faster, and set GL_LINEAR back for the next user of the texture.
+void filter(GLint mode) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
+}
+
+float evaluate(const content::Envelope& e, int32_t time_ms) {
+  return content::envelope_evaluate(e, static_cast<float>(time_ms) * 0.001f);
+}
+
+// The tap spacing of the glow's full-size vertical blur, in texture coordinates.
+constexpr float kGlowDownSpacing = 0.04f;
+
+// Tap offsets of the depth-of-field blur for a picture 640 pixels wide; they scale with the
+// width. The taps spread around the centre on two rings.
+constexpr float kDofTaps[kDofTapCount][2] = {{-0.000084f, -0.000005f}, {-0.000048f, -0.000069f},
+                                             {0.000023f, 0.000081f},   {0.000078f, 0.000033f},
+                                             {0.000073f, -0.000073f},  {0.000014f, -0.000014f},
+                                             {-0.000056f, 0.000056f},  {0, 0.000036f},
+                                             {-0.000036f, -0.00001f},  {0.000036f, -0.00001f}};
+
+}  // namespace
+
+GlowRegion glow_region(int32_t width, int32_t height, int32_t downsample) {
+  const int32_t ds = std::max(downsample, 1);
+  return {std::min(width, width / ds + 64), std::min(height, height / ds + 64)};
+}
+
+void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
+  const content::SceneRenderSettings& r = scene.render;
+  PostResources* resources = r.glow_mode != 0 ? post(ctx) : nullptr;
+  if (resources == nullptr || resources->glow_blur_h_program == 0) return;
+  const PostResources& res = *resources;
+  const ScreenRect rect = screen_rect(ctx);
+  const int32_t ds = std::max<int32_t>(r.glow_downsample, 1);
+  const float s = static_cast<float>(rect.width) / static_cast<float>(res.screen_width);
+  const float t = static_cast<float>(rect.height) / static_cast<float>(res.screen_height);
+  const float shrink = 2.0f / static_cast<float>(ds) - 1;
+
+  screen_frame_begin(true);
+  gl_state(kScreenState | GLS_DEPTH_WRITE_OFF);
+  glBindTexture(GL_TEXTURE_2D, res.screen_texture);
+  copy_picture(rect, rect.width, rect.height);
+
+  // The mask alone, shrunk into the lower-left corner over a cleared alpha: the colours stay.
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColor4f(1, 1, 1, 1);
+  screen_quad(shrink, shrink, s, t);
+  const GlowRegion region = glow_region(rect.width, rect.height, ds);
+  copy_picture(rect, region.width, region.height);
+
+  const float small_s = s / static_cast<float>(ds), small_t = t / static_cast<float>(ds);
+  const float m = r.glow_mode == 2 ? 1.0f : 0.0f;
+  const float mult[4] = {m, m, m, m};
+  gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx));
+  bind_program(ctx, res.glow_blur_h_program);
+  if (ds > 1 && res.glow_combine_program != 0) {
+    // Both blurs at the small size, then one pass that enlarges the blurred mask by a lookup and
+    // applies it to the frame: the same smooth mask as blurring at every pixel of the
+    // enlargement (all are linear filters of the small mask, the blurs many texels wide), for
+    // 1/ds^2 of the twelve-tap work, which dominates a software rasteriser's frame.
+    screen_quad(shrink, shrink, small_s, small_t);
+    copy_picture(rect, region.width, region.height);
+    gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_blur_v_small_program);
+    const float spacing = kGlowDownSpacing / static_cast<float>(ds);
+    const float spacing4[4] = {spacing, spacing, spacing, spacing};
+    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalSize, spacing4);
+    screen_quad(shrink, shrink, small_s, small_t);
+    copy_picture(rect, rect.width, rect.height);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_combine_program);
+    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalMult, mult);
+    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalColor, r.glow_color);
+    glBegin(GL_QUADS);
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& c : corners) {
+      gl::glMultiTexCoord2fARB(GL_TEXTURE0_ARB + kGlowSetMask, c[0] * small_s, c[1] * small_t);
+      glTexCoord2f(c[0] * s, c[1] * t);
+      glVertex2f(c[0] * 2 - 1, c[1] * 2 - 1);
+    }
+    glEnd();
+  } else {
+    // Horizontal blur of the small mask, enlarged over the whole picture; then the vertical blur
+    // over the whole picture, and the mask applied to the frame.
+    screen_quad(1, 1, small_s, small_t);
+    copy_picture(rect, rect.width, rect.height);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    filter(GL_NEAREST);
+    bind_program(ctx, res.glow_blur_v_program);
+    set_parameter(ctx, res.glow_blur_v_program, kGlowLocalMult, "mult", mult);
+    set_parameter(ctx, res.glow_blur_v_program, kGlowLocalColor, "glow_color", r.glow_color);
+    screen_quad(1, 1, s, t);
+    filter(GL_LINEAR);
+  }
+
+  gl_state(GLS_CLEAN);
+  screen_frame_end();
+}
+
+void dof_capture(core::DemoContext& ctx) {
+  const PostResources* resources = post(ctx);
+  if (resources == nullptr || resources->dof_texture == 0) return;
+  const PostResources& res = *resources;
+  const ScreenRect rect = screen_rect(ctx);
+  gl_state(gls_texture(kDofUnitFrame, GLS_TEX_2D));
+  glBindTexture(GL_TEXTURE_2D, res.dof_texture);
+  copy_picture(rect, rect.width, rect.height);
+  gl_state(GLS_CLEAN);
+}
+
+void dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_ms) {
+  const content::SceneCamera& camera = *ctx.current_camera;
+  const PostResources* resources = post(ctx);
+  if (resources == nullptr || resources->dof_texture == 0) return;
+  const PostResources& res = *resources;
+  const ScreenRect rect = screen_rect(ctx);
+  screen_frame_begin(true);
+  gl_state(kScreenState | gls_texture(kDofUnitDepth, GLS_TEX_2D) | GLS_FRAGMENT_PROGRAM);
+  glBindTexture(GL_TEXTURE_2D, res.screen_texture);
+  copy_picture(rect, rect.width, rect.height);
+  filter(GL_NEAREST);
+  gl::glActiveTextureARB(GL_TEXTURE0_ARB + kDofUnitDepth);
+  glBindTexture(GL_TEXTURE_2D, res.dof_texture);
+  filter(GL_NEAREST);
+  gl::glActiveTextureARB(GL_TEXTURE0_ARB + kDofUnitFrame);
+
+  gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.dof_blur_program);
+  const float e = static_cast<float>(rect.width) * 0.0015625f;
+  for (int i = 0; i < kDofTapCount; ++i) {
+    const float tap[4] = {kDofTaps[i][0] * e, kDofTaps[i][1] * e, 0, 0};
+    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB,
+                                      static_cast<GLuint>(kDofLocalTaps + i), tap);
+  }
+  const float coc = scene.render.dof_coc;
+  const float coc4[4] = {coc, coc, coc, coc};
+  gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kDofLocalCoc, coc4);
+  const float fstop = camera.lens_fstop_envelope ? evaluate(*camera.lens_fstop_envelope, time_ms)
+                                                 : camera.lens_fstop;
+  const float fstop4[4] = {fstop, fstop, fstop, fstop};
+  gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kDofLocalFstop, fstop4);
+  screen_quad(1, 1, static_cast<float>(rect.width) / static_cast<float>(res.screen_width),
+              static_cast<float>(rect.height) / static_cast<float>(res.screen_height));
+  filter(GL_LINEAR);
+  gl::glActiveTextureARB(GL_TEXTURE0_ARB + kDofUnitDepth);
+  filter(GL_LINEAR);
+  gl::glActiveTextureARB(GL_TEXTURE0_ARB + kDofUnitFrame);
+
+  gl_state(GLS_CLEAN);
+  screen_frame_end();
+}
+
+void color_matrix_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_ms) {
+  const content::SceneRenderSettings& r = scene.render;
+  const PostResources* resources = r.color_ops.empty() ? nullptr : post(ctx);
+  if (resources == nullptr || r.color_program == 0) return;
+  const PostResources& res = *resources;
+  const ScreenRect rect = screen_rect(ctx);
+  screen_frame_begin(false);
+  gl_state(kScreenState | fragment_program_state(ctx));
+  glBindTexture(GL_TEXTURE_2D, res.screen_texture);
+  copy_picture(rect, rect.width, rect.height);
+
+  const core::Matrix4 m = color_matrix_build(r.color_ops, time_ms);
+  bind_program(ctx, r.color_program);
+  static constexpr const char* kRowNames[3] = {"m1", "m2", "m3"};
+  for (int row = 0; row < 3; ++row) {
+    set_parameter(ctx, r.color_program, kColorLocalRows + row, kRowNames[row], &m.m[4 * row]);
+  }
+  filter(GL_NEAREST);
+  screen_quad(1, 1, static_cast<float>(rect.width) / static_cast<float>(res.screen_width),
+              static_cast<float>(rect.height) / static_cast<float>(res.screen_height));
+  filter(GL_LINEAR);
+  gl_state(GLS_CLEAN);
+}
+
+}  // namespace zarvo::render

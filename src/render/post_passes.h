@@ -1,0 +1,40 @@
+// The screen-space passes of a frame: the glow spread from the glow mask in alpha, the depth of
+// field (its depth image and blur) and the final colour matrix. Each copies the picture
+// rectangle of the window into the screen texture and draws one screen-filling quad with a post
+// program. Per frame; render_scene_frame and the object pass call them at their places.
+#pragma once
+
+#include <cstdint>
+
+#include "content/scene.h"
+#include "core/demo_context.h"
+#include "render/screen_pass.h"
+
+namespace zarvo::render {
+
+// The lower-left region of the picture that the glow blurs after shrinking it by `downsample`
+// (0 counts as 1): (width / downsample + 64) x (height / downsample + 64), the margin holding
+// the cleared border the horizontal taps reach into, never more than the picture.
+struct GlowRegion {
+  int32_t width = 0, height = 0;
+};
+GlowRegion glow_region(int32_t width, int32_t height, int32_t downsample);
+
+// Glow mode 1 adds glow colour x blurred mask to the frame; mode 2 also scales the frame by the
+// blurred mask, so that what does not glow darkens. Mode 0 does nothing. Run by the object pass
+// after the effects of kind 2.
+void glow_pass(core::DemoContext& ctx, content::Scene& scene);
+
+// Copies the depth-of-field depth image, just drawn into the picture rectangle, into the
+// depth-of-field texture. The main pass then draws over it.
+void dof_capture(core::DemoContext& ctx);
+
+// Blurs the frame by each pixel's distance from the focus, read from the captured depth image.
+void dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_ms);
+
+// Applies the scene's colour matrix (color_matrix_build at `time_ms`) to every pixel of the
+// picture; nothing for an empty list. The last pass of a frame: the projection stays
+// orthographic.
+void color_matrix_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_ms);
+
+}  // namespace zarvo::render
