@@ -101,6 +101,10 @@ class ScreenEffectsTest : public ::testing::Test {
     app::gl_state_init(ctx, engine);
     for (size_t i = 0; i < std::size(paths); ++i) {
       app::engine_load_scene(ctx, engine, ctx.scenes[i], paths[i]);
+      // The scenes' own glow and colour grading would change the pictures the effects are
+      // compared with; only the effects are looked at here.
+      ctx.scenes[i].render.glow_mode = 0;
+      ctx.scenes[i].render.color_ops.clear();
     }
     effects_bind(ctx);
   }

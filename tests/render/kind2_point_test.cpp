@@ -78,6 +78,10 @@ TEST(Kind2Point, BeforeTheFirstBlendingItemOrAfterTheLast) {
   for (size_t i = 0; i < 2; ++i) {
     content::Scene& s = ctx.scenes[i];
     app::engine_load_scene(ctx, engine, s, paths[i]);
+    // The glow and colour-matrix passes of the scene's settings run after the effect and would
+    // repaint the window; only the object pass is looked at here.
+    s.render.glow_mode = 0;
+    s.render.color_ops.clear();
     s.backdrop_color[0] = s.backdrop_color[1] = s.backdrop_color[2] = 0;
     s.effect_count = 1;
     s.effects[0].kind = content::EFFECT_IN_OBJECT_PASS;

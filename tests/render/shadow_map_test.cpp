@@ -200,6 +200,9 @@ class ShadowMapTest : public ::testing::Test {
   void load(content::Scene& scene, const char* path, bool shadows) {
     effects::scene_settings_apply(scene.render, path);
     if (!shadows) scene.render.shadow_enabled = 0;
+    // The row's glow and colour grading would change the shades compared here.
+    scene.render.glow_mode = 0;
+    scene.render.color_ops.clear();
     content::scene_load(scene, path, engine.scene_hooks);
     content::scene_resolve_parents(scene);
     programs::scene_post_resources_build(ctx, scene);

@@ -564,8 +564,10 @@ const SceneDef kScenes[] = {
     {"Screens", "Demo/Napisy.lws", screens},
     {"Finale", "Demo/Sample_finale.lws", finale},
     {"Sunset", "Demo/Scena_cmentarz_wstep.lws", silhouettes},
-    {"Title", "Demo/Sample_title.lws", title_card},
-    {"End", "Demo/Sample_end.lws", end_card},
+    // The full-screen rows: no glow, which would whiten a picture that covers the frame, and one
+    // offset driven by an envelope, for the title's fade in and the end card's fade out.
+    {"Title", "Demo/FullscreenMime.lws", title_card},
+    {"End", "Demo/FullscreenMime2.lws", end_card},
     {"Login", "Demo/Login.lws", login},
 };
 
@@ -630,13 +632,20 @@ std::vector<data::PackEntry> shadow_envelopes() {
 }
 
 // The colour-operation envelopes of the settings rows the sample's scenes use: the fade in from
-// black at the start of the demo and the fade to black at its end (per-channel gains).
+// black at the start of the demo and the fade to black at its end (per-channel gains); the
+// title card rising out of black and the end card sinking into it (offsets of the full-screen
+// rows).
 std::vector<data::PackEntry> colour_envelopes() {
+  lw::EnvelopeBlock title_in{{{-1, 0, kShapeLinear, {}}, {0, 0.8f, kShapeLinear, {}}}};
+  lw::EnvelopeBlock end_out{
+      {{0, 0, kShapeLinear, {}}, {0, 1.2f, kShapeLinear, {}}, {-1, 1.95f, kShapeLinear, {}}}};
   lw::EnvelopeBlock fade_in{{{0, 0, kShapeLinear, {}}, {1, 1.5f, kShapeLinear, {}}}};
   lw::EnvelopeBlock fade_out{
       {{1, 0, kShapeLinear, {}}, {1, 2, kShapeLinear, {}}, {0, 3.8f, kShapeLinear, {}}}};
   return {{"Demo/Obwiednia_Fade_In_Poczatek.env", bytes(lw::envelope_file_text(fade_in))},
-          {"Demo/Obwiednia_Fade_to_Black_Koniec.env", bytes(lw::envelope_file_text(fade_out))}};
+          {"Demo/Obwiednia_Fade_to_Black_Koniec.env", bytes(lw::envelope_file_text(fade_out))},
+          {"Demo/MimeEnv.env", bytes(lw::envelope_file_text(title_in))},
+          {"Demo/MimeEnv2.env", bytes(lw::envelope_file_text(end_out))}};
 }
 
 }  // namespace
