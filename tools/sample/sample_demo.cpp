@@ -37,7 +37,7 @@ std::vector<uint8_t> png(const Picture& p) {
 }
 
 std::string frame_name(const char* prefix, int frame, int digits, const char* suffix) {
-  char number[8];
+  char number[16];  // room for any int at any width the names use
   std::snprintf(number, sizeof number, "%0*d", digits, frame);
   return prefix + std::string(number) + suffix;
 }
