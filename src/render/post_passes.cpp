@@ -173,7 +173,9 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
     const float spacing4[4] = {spacing, spacing, spacing, spacing};
     gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalSize, spacing4);
     screen_quad(shrink, shrink, small_s, small_t);
-    copy_picture(rect, rect.width, rect.height);
+    // Only the region changed since the frame was copied: the colours outside it are the frame's,
+    // which is all the combination reads there (the mask comes from the region).
+    copy_picture(rect, region.width, region.height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_combine_program);
     gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalMult, mult);
