@@ -90,7 +90,7 @@ void dof_tap_group(ProgramBody& p, int first_offset, bool first_group) {
   }
 }
 
-std::string dof_blur_text() {
+std::string dof_blur_text(bool color_matrix) {
   ProgramBody p;
   p.add("PARAM divider={1.0,0.00392156,0,0};\n");
   p.add("PARAM d2={0,0,1.0,0.00392156};\n");
@@ -106,6 +106,14 @@ std::string dof_blur_text() {
   dof_tap_group(p, kDofTapCount / 2, false);
   p.add("RCP r1.w, r1.z;\n");
   p.add("MUL r0, r0, r1.w;\n");
+  if (color_matrix) {
+    // What the colour-matrix pass would do to the blurred pixel: its rows dotted with (r, g, b, 1).
+    p.add("SWZ r2,r0,r,g,b,1;\n");
+    p.addf(
+        "DP4 r0.r,r2,program.local[%d];DP4 r0.g,r2,program.local[%d];"
+        "DP4 r0.b,r2,program.local[%d];\n",
+        kDofLocalColorRows, kDofLocalColorRows + 1, kDofLocalColorRows + 2);
+  }
   p.add("MOV result.color,r0;\n");
   return p.take();
 }
@@ -320,7 +328,10 @@ void post_resources_build(PostResources& r, ScenePost& scene, const core::DemoCo
     r.dof_texture = make_texture(r.screen_width, r.screen_height, GL_CLAMP_TO_EDGE, nullptr);
   }
   if (r.dof_blur_program == 0) {
-    build(&r.dof_blur_program, GL_FRAGMENT_PROGRAM_ARB, dof_blur_text());
+    build(&r.dof_blur_program, GL_FRAGMENT_PROGRAM_ARB, dof_blur_text(false));
+  }
+  if (scene.depth_of_field && scene.color_ops && r.dof_color_program == 0) {
+    build(&r.dof_color_program, GL_FRAGMENT_PROGRAM_ARB, dof_blur_text(true));
   }
   if (glow && r.glow_blur_h_program == 0) {
     build(&r.glow_blur_h_program, fragment_target(dialect), glow_blur_h_text(dialect));

@@ -23,7 +23,10 @@ struct PostResources {
   // the same coordinates, and the shadow pass renders into depth_texture itself (a framebuffer
   // attachment, where the original's pbuffer kept its own image), so the two may not share it.
   GLuint dof_texture = 0;
-  GLuint dof_blur_program = 0;     // ARB fragment
+  GLuint dof_blur_program = 0;  // ARB fragment
+  // The blur with the colour matrix applied to its result (rows in kDofLocalColorRows): one pass
+  // and one copy of the frame fewer for a scene with both. Made when such a scene is prepared.
+  GLuint dof_color_program = 0;
   GLuint glow_blur_h_program = 0;  // fragment, in the run's dialect
   GLuint glow_blur_v_program = 0;
   // The glow's vertical blur at the shrunken size (tap spacing in local kGlowLocalSize) and the

@@ -43,10 +43,11 @@ constexpr int kColorLocalRows = 0;  // colour matrix: rows 0, 1, 2 in locals 0 t
 
 constexpr int kDofLocalTaps = 0;  // depth-of-field blur: ten tap offsets, locals 0 to 9
 constexpr int kDofTapCount = 10;
-constexpr int kDofLocalCoc = 10;    // constant circle of confusion, all four
-constexpr int kDofLocalFstop = 11;  // lens f-stop scale, all four
-constexpr int kDofUnitFrame = 0;    // the copy of the frame
-constexpr int kDofUnitDepth = 1;    // the depth image of the depth pass
+constexpr int kDofLocalCoc = 10;        // constant circle of confusion, all four
+constexpr int kDofLocalFstop = 11;      // lens f-stop scale, all four
+constexpr int kDofLocalColorRows = 12;  // blur with the colour matrix: rows in locals 12 to 14
+constexpr int kDofUnitFrame = 0;        // the copy of the frame
+constexpr int kDofUnitDepth = 1;        // the depth image of the depth pass
 
 constexpr int kGlowLocalMult = 0;   // vertical glow blur and combination: mult, all four
 constexpr int kGlowLocalColor = 1;  // vertical glow blur and combination: glow colour

@@ -173,7 +173,9 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
     const float spacing4[4] = {spacing, spacing, spacing, spacing};
     gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalSize, spacing4);
     screen_quad(shrink, shrink, small_s, small_t);
-    copy_picture(rect, rect.width, rect.height);
+    // Only the region changed since the frame was copied: the colours outside it are the frame's,
+    // which is all the combination reads there (the mask comes from the region).
+    copy_picture(rect, region.width, region.height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_combine_program);
     gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalMult, mult);
@@ -215,13 +217,16 @@ void dof_capture(core::DemoContext& ctx) {
   gl_state(GLS_CLEAN);
 }
 
-void dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_ms) {
+bool dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_ms) {
   const content::SceneCamera& camera = *ctx.current_camera;
   const PostResources* resources = post(ctx);
-  if (resources == nullptr || resources->dof_texture == 0) return;
+  if (resources == nullptr || resources->dof_texture == 0) return false;
   const PostResources& res = *resources;
   const ScreenRect rect = screen_rect(ctx);
-  screen_frame_begin(true);
+  // The colour matrix reads the blurred frame: applied to the blur's result in the same pass, it
+  // saves a copy of the frame and a full-screen pass.
+  const bool graded = !scene.render.color_ops.empty() && res.dof_color_program != 0;
+  screen_frame_begin(!graded);
   gl_state(kScreenState | gls_texture(kDofUnitDepth, GLS_TEX_2D) | GLS_FRAGMENT_PROGRAM);
   glBindTexture(GL_TEXTURE_2D, res.screen_texture);
   copy_picture(rect, rect.width, rect.height);
@@ -231,7 +236,15 @@ void dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_m
   filter(GL_NEAREST);
   gl::glActiveTextureARB(GL_TEXTURE0_ARB + kDofUnitFrame);
 
-  gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.dof_blur_program);
+  gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB,
+                       graded ? res.dof_color_program : res.dof_blur_program);
+  if (graded) {
+    const core::Matrix4 m = color_matrix_build(scene.render.color_ops, time_ms);
+    for (int row = 0; row < 3; ++row) {
+      gl::glProgramLocalParameter4fvARB(
+          GL_FRAGMENT_PROGRAM_ARB, static_cast<GLuint>(kDofLocalColorRows + row), &m.m[4 * row]);
+    }
+  }
   const float e = static_cast<float>(rect.width) * 0.0015625f;
   for (int i = 0; i < kDofTapCount; ++i) {
     const float tap[4] = {kDofTaps[i][0] * e, kDofTaps[i][1] * e, 0, 0};
@@ -253,7 +266,8 @@ void dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_m
   gl::glActiveTextureARB(GL_TEXTURE0_ARB + kDofUnitFrame);
 
   gl_state(GLS_CLEAN);
-  screen_frame_end();
+  if (!graded) screen_frame_end();
+  return graded;
 }
 
 void color_matrix_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_ms) {

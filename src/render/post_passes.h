@@ -30,7 +30,10 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene);
 void dof_capture(core::DemoContext& ctx);
 
 // Blurs the frame by each pixel's distance from the focus, read from the captured depth image.
-void dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_ms);
+// A scene with colour operations gets its colour matrix in the same pass when the combined
+// program exists; then the result is true, the projection stays orthographic as the colour
+// matrix pass leaves it, and color_matrix_pass must not run for the frame.
+bool dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_ms);
 
 // Applies the scene's colour matrix (color_matrix_build at `time_ms`) to every pixel of the
 // picture; nothing for an empty list. The last pass of a frame: the projection stays

@@ -339,8 +339,8 @@ void render_scene_frame(core::DemoContext& ctx, int32_t time_ms) {
   if (passes.objects) passes.objects(ctx, time_ms);
   if (passes.clip_overlays) passes.clip_overlays(ctx, time_ms);
   run_effects(ctx, scene, content::EFFECT_AFTER_OVERLAYS, time_ms);
-  if (ctx.current_camera->depth_of_field) dof_blur_pass(ctx, scene, time_ms);
-  if (!scene.render.color_ops.empty()) color_matrix_pass(ctx, scene, time_ms);
+  const bool graded = ctx.current_camera->depth_of_field && dof_blur_pass(ctx, scene, time_ms);
+  if (!graded && !scene.render.color_ops.empty()) color_matrix_pass(ctx, scene, time_ms);
   glDisable(GL_FOG);
 }
 

@@ -140,8 +140,9 @@ class PostPassesTest : public ::testing::Test {
     for (GLuint* t : {&r.screen_texture, &r.depth_texture, &r.dof_texture}) {
       names::release(names::TEXTURE, *t);
     }
-    for (GLuint* p : {&r.dof_blur_program, &r.glow_blur_h_program, &r.glow_blur_v_program,
-                      &r.glow_blur_v_small_program, &r.glow_combine_program}) {
+    for (GLuint* p :
+         {&r.dof_blur_program, &r.glow_blur_h_program, &r.glow_blur_v_program,
+          &r.glow_blur_v_small_program, &r.glow_combine_program, &r.dof_color_program}) {
       names::release(names::PROGRAM, *p);
     }
     ctx.post.reset();

@@ -1,0 +1,204 @@
+// The depth-of-field blur that also applies the colour matrix, on the real driver: the same
+// picture as the blur followed by the colour-matrix pass, and the colour-matrix pass skipped.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "core/gl_names.h"
+#include "programs/material_fragment_program.h"
+#include "programs/post_resources.h"
+#include "render/color_matrix.h"
+#include "render/gl_state.h"
+#include "render/post_passes.h"
+#include "support/gl_clean_state.h"
+#include "support/gl_context.h"
+
+namespace zarvo::render {
+namespace {
+
+namespace names = core::gl_names;
+
+constexpr int kClientW = 200, kClientH = 170, kW = 160, kH = 120;
+
+// A framebuffer object of the client size with a colour texture, bound while it lives: the
+// shared context's window is too small for the blur's taps.
+class Target {
+ public:
+  Target() {
+    colour_ = names::texture();
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kClientW, kClientH, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    framebuffer_ = names::framebuffer();
+    bind_(GL_FRAMEBUFFER, framebuffer_);
+    attach_(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+    complete_ = status_(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  ~Target() {
+    bind_(GL_FRAMEBUFFER, 0);
+    names::release(names::FRAMEBUFFER, framebuffer_);
+    names::release(names::TEXTURE, colour_);
+  }
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+
+  bool complete() const { return complete_; }
+
+  std::vector<uint8_t> read() const {
+    std::vector<uint8_t> rgba(size_t(kClientW) * kClientH * 4);
+    glReadPixels(0, 0, kClientW, kClientH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  }
+
+ private:
+  PFNGLBINDFRAMEBUFFERPROC bind_ = test::gl_entry<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
+  PFNGLFRAMEBUFFERTEXTURE2DPROC attach_ =
+      test::gl_entry<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D");
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC status_ =
+      test::gl_entry<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatus");
+  GLuint colour_ = 0, framebuffer_ = 0;
+  bool complete_ = false;
+};
+
+// Over the picture rectangle, lower left at (x, y): a checkerboard of `cell`-pixel squares in two
+// colours (edges for the blur to soften), or with cell 0 a gradient whose depth and blur amounts
+// vary across the picture.
+void draw(int x, int y, int cell) {
+  gl_state(GLS_DEPTH_TEST_OFF | GLS_CULL_OFF);
+  glViewport(0, 0, kClientW, kClientH);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kClientW, 0, kClientH, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (cell == 0) {
+    glBegin(GL_QUADS);
+    glColor4f(0.2f, 0.1f, 0.1f, 0.3f);
+    glVertex2i(x, y);
+    glColor4f(0.9f, 0.4f, 0.9f, 0.6f);
+    glVertex2i(x + kW, y);
+    glColor4f(0.6f, 0.8f, 0.5f, 0.9f);
+    glVertex2i(x + kW, y + kH);
+    glColor4f(0.1f, 0.5f, 0.3f, 0.1f);
+    glVertex2i(x, y + kH);
+    glEnd();
+  } else {
+    for (int j = 0; j < kH / cell; ++j) {
+      for (int i = 0; i < kW / cell; ++i) {
+        if ((i + j) % 2 == 0) {
+          glColor4f(0.85f, 0.6f, 0.2f, 1);
+        } else {
+          glColor4f(0.1f, 0.25f, 0.55f, 1);
+        }
+        glRecti(x + i * cell, y + j * cell, x + (i + 1) * cell, y + (j + 1) * cell);
+      }
+    }
+  }
+  glColor4f(1, 1, 1, 1);
+  gl_state(GLS_CLEAN);
+  glViewport(x, y, kW, kH);
+}
+
+TEST(DofColorPass, MatchesTheBlurFollowedByTheColourMatrixPass) {
+  ASSERT_NE(test::gl_window(), nullptr);
+  core::DemoContext& ctx = test::gl_demo_context();
+  ctx.client_width = ctx.screen_width = kClientW;
+  ctx.client_height = ctx.screen_height = kClientH;
+  ctx.width = kW;
+  ctx.height = kH;
+  ctx.fullscreen = 0;
+
+  content::Scene scene;
+  const float contrast[3] = {1.4f, 1.4f, 1.4f}, offset[3] = {0.05f, -0.1f, 0.02f};
+  const float hue[3] = {50, 0, 0}, gain[3] = {0.9f, 1, 0.8f};
+  color_op_append(scene.render.color_ops, 0, contrast);
+  color_op_append(scene.render.color_ops, 1, offset);
+  color_op_append(scene.render.color_ops, 2, hue);
+  color_op_append(scene.render.color_ops, 4, gain);
+  scene.render.dof_coc = 2;
+  content::SceneCamera camera;
+  camera.depth_of_field = 1;
+  camera.lens_fstop = 60;
+  ctx.current_scene = &scene;
+  ctx.current_camera = &camera;
+
+  ctx.post = std::make_shared<programs::PostResources>();
+  programs::ScenePost post;
+  post.color_ops = true;
+  post.depth_of_field = true;
+  programs::post_resources_build(*ctx.post, post, ctx, programs::fragment_dialect(*ctx.caps));
+  scene.render.post_width = post.post_width;
+  scene.render.post_height = post.post_height;
+  scene.render.color_program = post.color_program;
+  ASSERT_NE(ctx.post->dof_color_program, 0u);
+
+  {
+    Target target;
+    ASSERT_TRUE(target.complete());
+    const int x = (kClientW - kW) / 2, y = (kClientH - kH) / 2;
+    draw(x, y, 0);
+    dof_capture(ctx);
+
+    draw(x, y, 3);
+    const std::vector<uint8_t> frame = target.read();
+    EXPECT_TRUE(dof_blur_pass(ctx, scene, 0));  // the colour matrix is done
+    EXPECT_EQ(test::clean_state_faults(ctx.texture_units), std::vector<std::string>{});
+    const std::vector<uint8_t> fused = target.read();
+
+    const GLuint combined = ctx.post->dof_color_program;
+    ctx.post->dof_color_program = 0;
+    draw(x, y, 3);
+    EXPECT_FALSE(dof_blur_pass(ctx, scene, 0));
+    color_matrix_pass(ctx, scene, 0);
+    const std::vector<uint8_t> separate = target.read();
+    ctx.post->dof_color_program = combined;
+
+    int worst = 0, changed = 0, bars_changed = 0;
+    for (int py = 0; py < kClientH; ++py) {
+      for (int px = 0; px < kClientW; ++px) {
+        const size_t i = (size_t(py) * kClientW + size_t(px)) * 4;
+        const bool inside = px >= x && px < x + kW && py >= y && py < y + kH;
+        for (size_t k = 0; k < 3; ++k) {
+          const int d = std::abs(fused[i + k] - separate[i + k]);
+          if (!inside) {
+            bars_changed += fused[i + k] != frame[i + k];
+            continue;
+          }
+          worst = std::max(worst, d);
+          changed += std::abs(fused[i + k] - frame[i + k]) > 8;
+        }
+      }
+    }
+    // The separate path rounds the blurred frame to 8 bits before the matrix: a level or two.
+    EXPECT_LE(worst, 2);
+    EXPECT_GT(changed, kW * kH);  // the matrix and the blur did change the picture
+    EXPECT_EQ(bars_changed, 0);
+  }
+
+  programs::PostResources& r = *ctx.post;
+  for (GLuint* t : {&r.screen_texture, &r.depth_texture, &r.dof_texture}) {
+    names::release(names::TEXTURE, *t);
+  }
+  for (GLuint* p : {&r.dof_blur_program, &r.dof_color_program}) {
+    names::release(names::PROGRAM, *p);
+  }
+  names::release(names::PROGRAM, scene.render.color_program);
+  ctx.post.reset();
+  ctx.current_scene = nullptr;
+  ctx.current_camera = nullptr;
+  ctx.width = ctx.height = ctx.client_width = ctx.client_height = test::kGlWindowSize;
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+}  // namespace
+}  // namespace zarvo::render
