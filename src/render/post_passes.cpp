@@ -50,25 +50,6 @@ void set_parameter(const core::DemoContext& ctx, GLuint program, int local, cons
   }
 }
 
-// Projection orthographic over (-1, 1)^2 and modelview identity, pushed when `push` (every pass
-// but the colour matrix, which ends the frame).
-void screen_frame_begin(bool push) {
-  glMatrixMode(GL_PROJECTION);
-  if (push) glPushMatrix();
-  glLoadIdentity();
-  glOrtho(-1, 1, -1, 1, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  if (push) glPushMatrix();
-  glLoadIdentity();
-}
-
-void screen_frame_end() {
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
-}
-
 // The shared post textures, large enough for the picture as it is now; none when no scene that
 // needs them was prepared (a pass then draws nothing).
 PostResources* post(core::DemoContext& ctx) {
@@ -82,20 +63,6 @@ PostResources* post(core::DemoContext& ctx) {
 // bound to the active unit, at its corner.
 void copy_picture(const ScreenRect& rect, int32_t width, int32_t height) {
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, rect.x, rect.y, width, height);
-}
-
-// A quad from (-1, -1) to (x1, y1) showing texture coordinates (0, 0) to (s1, t1) on unit 0.
-void screen_quad(float x1, float y1, float s1, float t1) {
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(-1, -1);
-  glTexCoord2f(s1, 0);
-  glVertex2f(x1, -1);
-  glTexCoord2f(s1, t1);
-  glVertex2f(x1, y1);
-  glTexCoord2f(0, t1);
-  glVertex2f(-1, y1);
-  glEnd();
 }
 
 // The filter of the 2D texture bound to the active unit. The screen copies are sampled with
@@ -151,7 +118,6 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
-  glColor4f(1, 1, 1, 1);
   screen_quad(shrink, shrink, s, t);
   const GlowRegion region = glow_region(rect.width, rect.height, ds);
   copy_picture(rect, region.width, region.height);

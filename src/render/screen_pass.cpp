@@ -23,14 +23,25 @@ ScreenCoords screen_coords(const core::DemoContext& ctx) {
   return c;
 }
 
-void screen_pass_begin(const core::DemoContext& ctx, uint32_t extra) {
+void screen_frame_begin(bool push) {
   glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
+  if (push) glPushMatrix();
   glLoadIdentity();
   glOrtho(-1, 1, -1, 1, -1, 1);
   glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
+  if (push) glPushMatrix();
   glLoadIdentity();
+}
+
+void screen_frame_end() {
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
+void screen_pass_begin(const core::DemoContext& ctx, uint32_t extra) {
+  screen_frame_begin(true);
   // The quad is drawn whatever its winding: culling plays no part in a full-screen copy.
   gl_state(GLS_DEPTH_TEST_OFF | GLS_CULL_OFF | gls_texture(0, GLS_TEX_2D) | extra);
   glBindTexture(GL_TEXTURE_2D, ctx.post->screen_texture);
@@ -44,27 +55,24 @@ void screen_copy(const core::DemoContext& ctx) {
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, r.x, r.y, w, h);
 }
 
-void screen_quad(ScreenCoords c) {
+void screen_quad(float x1, float y1, float s1, float t1) {
   glColor4f(1, 1, 1, 1);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 0);
   glVertex2f(-1, -1);
-  glTexCoord2f(0, c.v);
-  glVertex2f(-1, 1);
-  glTexCoord2f(c.u, c.v);
-  glVertex2f(1, 1);
-  glTexCoord2f(c.u, 0);
-  glVertex2f(1, -1);
+  glTexCoord2f(s1, 0);
+  glVertex2f(x1, -1);
+  glTexCoord2f(s1, t1);
+  glVertex2f(x1, y1);
+  glTexCoord2f(0, t1);
+  glVertex2f(-1, y1);
   glEnd();
 }
 
 void screen_pass_end() {
   glBindTexture(GL_TEXTURE_2D, 0);
   gl_state(GLS_CLEAN);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  screen_frame_end();
 }
 
 }  // namespace zarvo::render

@@ -23,7 +23,13 @@ struct ScreenCoords {
 };
 ScreenCoords screen_coords(const core::DemoContext& ctx);
 
-// Projection: identity then glOrtho(-1, 1, -1, 1, -1, 1); model-view identity, both pushed; depth
+// Projection orthographic over (-1, 1)^2 and model-view identity, both pushed first when `push`
+// (every screen pass but the last of a frame, the colour matrix, which leaves them so).
+void screen_frame_begin(bool push);
+// Pops both matrices that screen_frame_begin(true) pushed.
+void screen_frame_end();
+
+// screen_frame_begin(true); depth
 // test off; unit 0 textured with `screen_texture`; then the state bits of `extra` (a program
 // enable, see render/gl_state.h) on top. The texture must exist (programs/post_resources.h).
 void screen_pass_begin(const core::DemoContext& ctx, uint32_t extra);
@@ -32,8 +38,12 @@ void screen_pass_begin(const core::DemoContext& ctx, uint32_t extra);
 // the texture's size.
 void screen_copy(const core::DemoContext& ctx);
 
+// A white quad from (-1, -1) to (x1, y1) showing texture coordinates (0, 0) to (s1, t1) on unit 0.
+void screen_quad(float x1, float y1, float s1, float t1);
 // One quad over the whole viewport, texture coordinates 0 to `c` on unit 0.
-void screen_quad(ScreenCoords c);
+inline void screen_quad(ScreenCoords c) {
+  screen_quad(1, 1, c.u, c.v);
+}
 
 // Pops both matrices and returns to the clean state: depth test and writes on, no texturing,
 // no program.

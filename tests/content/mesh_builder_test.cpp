@@ -12,6 +12,7 @@
 #include "content/mesh_geometry.h"
 #include "core/error.h"
 #include "core/gl_ext.h"
+#include "support/gl_clean_state.h"
 #include "support/gl_context.h"
 #include "tools/lightwave/lwo_writer.h"
 #include "tools/lightwave/scene_writer.h"
@@ -106,12 +107,6 @@ SceneItem item_named(const char* path) {
   return item;
 }
 
-GLint integer(GLenum name) {
-  GLint value = -1;
-  glGetIntegerv(name, &value);
-  return value;
-}
-
 class MeshBuilderGl : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -198,9 +193,9 @@ TEST_F(MeshBuilderGl, BuffersHoldTheBuiltArraysAndTheEntryIsFilled) {
             (std::vector<int32_t>{0, 1, 2}));
 
   // No buffer stays bound and every unit is back to its default, unit 0 selected.
-  EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING_ARB), 0);
-  EXPECT_EQ(integer(GL_ELEMENT_ARRAY_BUFFER_BINDING_ARB), 0);
-  EXPECT_EQ(integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
+  EXPECT_EQ(test::gl_integer(GL_ARRAY_BUFFER_BINDING_ARB), 0);
+  EXPECT_EQ(test::gl_integer(GL_ELEMENT_ARRAY_BUFFER_BINDING_ARB), 0);
+  EXPECT_EQ(test::gl_integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
   for (int u = 0; u < 3; ++u) {
     gl::glActiveTextureARB(GLenum(GL_TEXTURE0_ARB + u));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << u;
@@ -225,7 +220,7 @@ TEST_F(MeshBuilderGl, OneDisplayListPerFrameSetsMaterialBlendingAndTextures) {
   ASSERT_EQ(glow.textures.size(), size_t(kGlowFrames));
   auto bound = [](int unit) {
     gl::glActiveTextureARB(GLenum(GL_TEXTURE0_ARB + unit));
-    return GLuint(integer(GL_TEXTURE_BINDING_2D));
+    return GLuint(test::gl_integer(GL_TEXTURE_BINDING_2D));
   };
   auto parameter = [](GLenum name) {
     GLint value = -1;
@@ -237,8 +232,8 @@ TEST_F(MeshBuilderGl, OneDisplayListPerFrameSetsMaterialBlendingAndTextures) {
     glDisable(GL_BLEND);
     glCallList(anim.display_lists[size_t(f)]);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    EXPECT_EQ(integer(GL_BLEND_SRC), GL_SRC_ALPHA);
-    EXPECT_EQ(integer(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(test::gl_integer(GL_BLEND_SRC), GL_SRC_ALPHA);
+    EXPECT_EQ(test::gl_integer(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
     EXPECT_EQ(bound(0), seq.textures[size_t(f)]);
     EXPECT_EQ(
         std::vector<GLint>({parameter(GL_TEXTURE_WRAP_S), parameter(GL_TEXTURE_WRAP_T),

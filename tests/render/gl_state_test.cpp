@@ -14,12 +14,6 @@
 namespace zarvo::render {
 namespace {
 
-GLint integer(GLenum name) {
-  GLint value = 0;
-  glGetIntegerv(name, &value);
-  return value;
-}
-
 bool on(GLenum cap) {
   return glIsEnabled(cap) == GL_TRUE;
 }
@@ -79,8 +73,8 @@ TEST_F(GlStateTest, EachBitSwitchesItsState) {
     EXPECT_EQ(on(c.cap), !c.enabled);
   }
   gl_state(GLS_DEPTH_WRITE_OFF | GLS_FRONT_CCW);
-  EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), GL_FALSE);
-  EXPECT_EQ(integer(GL_FRONT_FACE), GL_CCW);
+  EXPECT_EQ(test::gl_integer(GL_DEPTH_WRITEMASK), GL_FALSE);
+  EXPECT_EQ(test::gl_integer(GL_FRONT_FACE), GL_CCW);
   // The NV enable exists only where the driver has NV programs: here it is dropped, not raised.
   gl_state(GLS_FRAGMENT_PROGRAM_NV);
 }
@@ -96,8 +90,8 @@ TEST_F(GlStateTest, BlendModesSetTheirFactors) {
     SCOPED_TRACE(c.mode);
     gl_state(c.mode | GLS_DEPTH_WRITE_OFF);
     EXPECT_TRUE(on(GL_BLEND));
-    EXPECT_EQ(integer(GL_BLEND_SRC), c.source);
-    EXPECT_EQ(integer(GL_BLEND_DST), c.destination);
+    EXPECT_EQ(test::gl_integer(GL_BLEND_SRC), c.source);
+    EXPECT_EQ(test::gl_integer(GL_BLEND_DST), c.destination);
   }
 }
 
@@ -105,7 +99,7 @@ TEST_F(GlStateTest, TextureTargetsMovePerUnitAndUnitZeroStaysActive) {
   gl_state(gls_texture(0, GLS_TEX_CUBE) | gls_texture(1, GLS_TEX_3D));
   EXPECT_TRUE(on_unit(0, GL_TEXTURE_CUBE_MAP_ARB));
   EXPECT_TRUE(on_unit(1, GL_TEXTURE_3D));
-  EXPECT_EQ(integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
+  EXPECT_EQ(test::gl_integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
   gl_state(gls_texture(1, GLS_TEX_2D) | gls_texture(3, GLS_TEX_2D));
   EXPECT_FALSE(on_unit(0, GL_TEXTURE_CUBE_MAP_ARB));
   EXPECT_FALSE(on_unit(1, GL_TEXTURE_3D));

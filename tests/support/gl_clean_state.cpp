@@ -10,12 +10,6 @@ namespace zarvo::test {
 
 namespace {
 
-GLint integer(GLenum name) {
-  GLint value = 0;
-  glGetIntegerv(name, &value);
-  return value;
-}
-
 bool identity(GLenum matrix) {
   GLfloat m[16];
   glGetFloatv(matrix, m);
@@ -27,6 +21,12 @@ bool identity(GLenum matrix) {
 
 }  // namespace
 
+GLint gl_integer(GLenum name) {
+  GLint value = 0;
+  glGetIntegerv(name, &value);
+  return value;
+}
+
 std::vector<std::string> clean_state_faults(int texture_units) {
   std::vector<std::string> faults;
   auto expect = [&faults](bool clean, const std::string& what) {
@@ -37,15 +37,15 @@ std::vector<std::string> clean_state_faults(int texture_units) {
   };
   enabled(GL_BLEND, false, "blending");
   enabled(GL_DEPTH_TEST, true, "depth test");
-  expect(integer(GL_DEPTH_WRITEMASK) == GL_TRUE, "depth writes off");
+  expect(gl_integer(GL_DEPTH_WRITEMASK) == GL_TRUE, "depth writes off");
   enabled(GL_CULL_FACE, true, "culling");
-  expect(integer(GL_CULL_FACE_MODE) == GL_BACK, "culling other faces than the back");
-  expect(integer(GL_FRONT_FACE) == GL_CW, "front faces counter-clockwise");
+  expect(gl_integer(GL_CULL_FACE_MODE) == GL_BACK, "culling other faces than the back");
+  expect(gl_integer(GL_FRONT_FACE) == GL_CW, "front faces counter-clockwise");
   enabled(GL_VERTEX_PROGRAM_ARB, false, "vertex program");
   enabled(GL_FRAGMENT_PROGRAM_ARB, false, "fragment program");
-  expect(integer(GL_MATRIX_MODE) == GL_MODELVIEW, "matrix mode other than model-view");
-  expect(integer(GL_ARRAY_BUFFER_BINDING_ARB) == 0, "array buffer bound");
-  expect(integer(GL_ELEMENT_ARRAY_BUFFER_BINDING_ARB) == 0, "element buffer bound");
+  expect(gl_integer(GL_MATRIX_MODE) == GL_MODELVIEW, "matrix mode other than model-view");
+  expect(gl_integer(GL_ARRAY_BUFFER_BINDING_ARB) == 0, "array buffer bound");
+  expect(gl_integer(GL_ELEMENT_ARRAY_BUFFER_BINDING_ARB) == 0, "element buffer bound");
   enabled(GL_VERTEX_ARRAY, false, "vertex array");
   enabled(GL_NORMAL_ARRAY, false, "normal array");
   enabled(GL_COLOR_ARRAY, false, "colour array");
@@ -56,11 +56,11 @@ std::vector<std::string> clean_state_faults(int texture_units) {
     expect(on == 0, "attribute array " + std::to_string(a) + " on");
   }
 
-  expect(integer(GL_ACTIVE_TEXTURE_ARB) == GL_TEXTURE0_ARB, "texture unit 0 not active");
-  expect(integer(GL_CLIENT_ACTIVE_TEXTURE_ARB) == GL_TEXTURE0_ARB,
+  expect(gl_integer(GL_ACTIVE_TEXTURE_ARB) == GL_TEXTURE0_ARB, "texture unit 0 not active");
+  expect(gl_integer(GL_CLIENT_ACTIVE_TEXTURE_ARB) == GL_TEXTURE0_ARB,
          "client texture unit 0 not active");
-  const GLint active = integer(GL_ACTIVE_TEXTURE_ARB);
-  const GLint client_active = integer(GL_CLIENT_ACTIVE_TEXTURE_ARB);
+  const GLint active = gl_integer(GL_ACTIVE_TEXTURE_ARB);
+  const GLint client_active = gl_integer(GL_CLIENT_ACTIVE_TEXTURE_ARB);
   for (int u = 0; u < texture_units; ++u) {
     const std::string unit = "unit " + std::to_string(u) + ": ";
     gl::glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + u));
