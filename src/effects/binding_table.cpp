@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "effects/blobs/metaballs.h"
 #include "effects/picture/picture.h"
 #include "effects/screen_blur/screen_blur.h"
 
@@ -15,7 +16,11 @@ namespace {
 // volumes, wave-deformed objects, boid swarms, bubbles, electro surfaces, electro ribbons, soft
 // bodies, light blobs, then the single rows (metaballs, the two pictures, the screen blur, the
 // typed login text).
+constexpr ParamWord kMetaballWords[] = {int_word(38, 3), float_word(40, 0.1f), float_word(41, 0.2f),
+                                        float_word(42, 0.2f), float_word(43, 1)};
+
 constexpr BindingRow kRows[] = {
+    {"MetaBalls", &kMetaballsFamily, nullptr, "", kMetaballWords},
     {"PleaseDontDissappear", &kPictureFamily, nullptr, "Demo/Please_dont_dissappear.png", {}},
     {"Apocalypse", &kPictureFamily, nullptr, "Demo/Apocalypse.png", {}},
     {"HorizontalGaussian", &kScreenBlurFamily, nullptr, "", {}},

@@ -56,6 +56,15 @@ constexpr int kGlowSetMask = 1;     // combination: the texture-coordinate set o
 
 constexpr int kBlurLocalSize = 0;  // screen blur effect: tap spacing, all four
 
+// Light blob: set 0 carries the environment lookup (texture unit 0), the light vectors follow.
+constexpr int kBlobSetEnvironment = 0;
+constexpr int kBlobUnitEnvironment = 0;
+constexpr int kBlobFirstLightSet = 1;
+// Metaballs: set 0 carries the reflected view direction (no texture reads it), set 1 nothing,
+// the light vectors from set 2.
+constexpr int kMetaballSetReflection = 0;
+constexpr int kMetaballFirstLightSet = 2;
+
 // ---- Generic vertex attributes ----
 
 // (first weight, first row index, second weight, second row index); a row index is
