@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "effects/blobs/light_blob.h"
 #include "effects/blobs/metaballs.h"
 #include "effects/picture/picture.h"
 #include "effects/screen_blur/screen_blur.h"
@@ -12,14 +13,31 @@ namespace zarvo::effects {
 
 namespace {
 
+// Light blobs: diffuse colour in words 40 to 43, specular in 44 to 47.
+constexpr ParamWord kLightBlobWords[] = {
+    float_word(40, 0.5f), float_word(41, 0.5f), float_word(42, 0.5f), float_word(43, 1),
+    float_word(44, 1),    float_word(45, 1),    float_word(46, 1),    float_word(47, 1)};
+constexpr ParamWord kLightBlobSpotkanieWords[] = {
+    float_word(40, 1), float_word(41, 1), float_word(42, 1), float_word(43, 1),
+    float_word(44, 1), float_word(45, 1), float_word(46, 1), float_word(47, 1)};
+constexpr ParamWord kShipBlobWords[] = {
+    float_word(40, 0.7f), float_word(41, 0.7f), float_word(42, 0.7f), float_word(43, 0.7f),
+    float_word(44, 1),    float_word(45, 1),    float_word(46, 1),    float_word(47, 1)};
+
+constexpr ParamWord kMetaballWords[] = {int_word(38, 3), float_word(40, 0.1f), float_word(41, 0.2f),
+                                        float_word(42, 0.2f), float_word(43, 1)};
+
 // The rows of the families built so far. Later families add theirs in this order: fractal
 // volumes, wave-deformed objects, boid swarms, bubbles, electro surfaces, electro ribbons, soft
 // bodies, light blobs, then the single rows (metaballs, the two pictures, the screen blur, the
 // typed login text).
-constexpr ParamWord kMetaballWords[] = {int_word(38, 3), float_word(40, 0.1f), float_word(41, 0.2f),
-                                        float_word(42, 0.2f), float_word(43, 1)};
-
 constexpr BindingRow kRows[] = {
+    {"LightBlob", &kLightBlobFamily, nullptr, "Demo/Kula_swiatla_powierzchnia.lws",
+     kLightBlobWords},
+    {"LightBlobSpotkanie", &kLightBlobFamily, nullptr,
+     "Demo/Kula_swiatla_powierzchnia_spotkanie.lws", kLightBlobSpotkanieWords},
+    {"Kula_przy_statku", &kLightBlobFamily, nullptr, "Demo/Kula_swiatla_powierzchnia_statek.lws",
+     kShipBlobWords},
     {"MetaBalls", &kMetaballsFamily, nullptr, "", kMetaballWords},
     {"PleaseDontDissappear", &kPictureFamily, nullptr, "Demo/Please_dont_dissappear.png", {}},
     {"Apocalypse", &kPictureFamily, nullptr, "Demo/Apocalypse.png", {}},

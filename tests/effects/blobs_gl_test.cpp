@@ -19,7 +19,10 @@
 
 #include "app/engine_state.h"
 #include "content/image_writer.h"
+#include "core/error.h"
 #include "effects/binding_table.h"
+#include "effects/blobs/blob_surface.h"
+#include "effects/blobs/light_blob.h"
 #include "render/object_pass.h"
 #include "render/scene_frame.h"
 #include "support/archive_fixture.h"
@@ -115,6 +118,36 @@ std::string scene_with(lw::ItemBlock item) {
   return lw::scene_text(s);
 }
 
+// A light blob's path scene: 210 nulls whose Y positions at t are `net(n, t)` for the 209 net
+// values and `amplitude` for the last, ramped linearly from time 0 to 2 s.
+std::string path_scene(float (*net)(int n, float t), float amplitude) {
+  std::vector<lw::ItemBlock> nulls;
+  for (int n = 0; n < kBlobPathNulls; ++n) {
+    lw::ItemBlock item = lw::null_item("Path" + std::to_string(n));
+    item.motion[1] = n == kBlobPathNulls - 1 ? lw::constant_envelope(amplitude)
+                                             : lw::ramp_envelope(net(n, 0), net(n, 2), 2);
+    nulls.push_back(item);
+  }
+  return lw::scene_text(lw::scene_of(std::move(nulls)));
+}
+
+// The environment image: a soft gradient, bright enough to light the blob.
+data::PackEntry environment() {
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      rgb.insert(rgb.end(), {uint8_t(128 + 8 * x), uint8_t(128 + 8 * y), 200});
+    }
+  }
+  return {"Demo/Env1.png", content::png_encode(rgb.data(), 16, 16, 3)};
+}
+
+// A sphere of radius 1.2 at 0 s that grows a bulge along the middle columns by 2 s.
+float breathing(int n, float t) {
+  const int column = n % kBlobControlColumns;
+  return 1.2f + (column >= 7 && column <= 11 ? 0.5f * t : 0.0f);
+}
+
 class BlobsGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -126,6 +159,7 @@ class BlobsGlTest : public ::testing::Test {
     render::render_passes().objects = render::draw_scene_objects;
   }
   void TearDown() override {
+    light_blob_reset();
     render::render_passes().objects = nullptr;
     ctx.current_scene = nullptr;
     ctx.current_camera = nullptr;
@@ -202,21 +236,26 @@ class BlobsGlTest : public ::testing::Test {
   }
 
   // Allocations of this program's code during `frames` frames of every effect slot of the
-  // current scene, 40 ms apart.
+  // current scene, 40 ms apart. The same frames run once before, uncounted, so that the driver
+  // compiles most of its code outside the count (which is slow to take for each allocation).
   long allocations_per_frames(int frames) {
     content::Scene& scene = *ctx.current_scene;
     render::scene_animate(ctx, 0);
     render::scene_view_begin(ctx, 0);
-    const long before = g_allocations.load();
-    g_counting = true;
-    for (int f = 0; f < frames; ++f) {
-      for (int i = 0; i < scene.effect_count; ++i) {
-        content::EffectInstance& slot = scene.effects[i];
-        if (slot.frame != nullptr) slot.frame(ctx, slot, 40 * f);
+    long before = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      glFinish();
+      before = g_allocations.load();
+      g_counting = pass == 1;
+      for (int f = 0; f < frames; ++f) {
+        for (int i = 0; i < scene.effect_count; ++i) {
+          content::EffectInstance& slot = scene.effects[i];
+          if (slot.frame != nullptr) slot.frame(ctx, slot, 40 * f);
+        }
       }
+      glFinish();
+      g_counting = false;
     }
-    glFinish();
-    g_counting = false;
     return g_allocations.load() - before;
   }
 
@@ -255,9 +294,77 @@ TEST_F(BlobsGlTest, MetaballsShowInFrontOfTheCameraMoveAndLeaveTheStateClean) {
   expect_clean_frames(900);
 }
 
+// The columns of row `row` (from the bottom) that show something.
+std::vector<bool> silhouette_row(const std::vector<uint8_t>& rgba, int row) {
+  std::vector<bool> out;
+  for (int x = 0; x < kWidth; ++x) {
+    const uint8_t* p = &rgba[(size_t(row) * kWidth + size_t(x)) * 4];
+    out.push_back(p[0] + p[1] + p[2] > 24);
+  }
+  return out;
+}
+
+TEST_F(BlobsGlTest, TheLightBlobsSilhouetteChangesWithItsPathScene) {
+  load({environment(),
+        test::text_entry("Demo/Kula_swiatla_powierzchnia.lws", path_scene(breathing, 0.3f)),
+        test::text_entry("Demo/Blob.lws", scene_with(null_at("LightBlob", 0, 0, 9)))},
+       {"Demo/Blob.lws"});
+  show(0);
+  const std::vector<uint8_t> start = frame(0);
+  const std::vector<uint8_t> later = frame(2000);
+  keep(start, "blob_0.png");
+  keep(later, "blob_2000.png");
+  EXPECT_GT(lit_pixels(start), 100);
+  // The bulge widens the outline: rows through the middle show more columns, and the pictures
+  // differ in their outlines, not only in their shading.
+  int outline_changes = 0;
+  for (int row = 0; row < kHeight; ++row) {
+    const std::vector<bool> a = silhouette_row(start, row), b = silhouette_row(later, row);
+    for (int x = 0; x < kWidth; ++x) outline_changes += a[size_t(x)] != b[size_t(x)];
+  }
+  EXPECT_GT(outline_changes, 40);
+  EXPECT_GT(lit_pixels(later), lit_pixels(start) + 40);
+  expect_clean_frames(0);
+  expect_clean_frames(1500);
+}
+
+TEST_F(BlobsGlTest, ALightBlobWithAFlatPathAndNoNoiseCollapsesToNothing) {
+  load({environment(),
+        test::text_entry("Demo/Kula_swiatla_powierzchnia.lws",
+                         path_scene([](int, float) { return 0.0f; }, 0)),
+        test::text_entry("Demo/Blob.lws", scene_with(null_at("LightBlob", 0, 0, 9)))},
+       {"Demo/Blob.lws"});
+  show(0);
+  EXPECT_EQ(lit_pixels(frame(500)), 0);
+}
+
+TEST_F(BlobsGlTest, APathSceneWithoutNullsIsRefusedWithItsName) {
+  test::load_archive({environment(), test::text_entry("Demo/Kula_swiatla_powierzchnia.lws",
+                                                      lw::scene_text(lw::scene_of({})))});
+  content::Scene scene;
+  scene.settings = &ctx;
+  content::EffectInstance slot;
+  binding_row_apply(*binding_row_find("LightBlob"), slot);
+  try {
+    slot.setup(scene, slot);
+    FAIL() << "no error";
+  } catch (const core::DemoError& e) {
+    EXPECT_NE(std::string(e.what()).find("Demo/Kula_swiatla_powierzchnia.lws"), std::string::npos)
+        << e.what();
+  }
+}
+
 TEST_F(BlobsGlTest, FramesAllocateNothing) {
-  load({test::text_entry("Demo/Metaballs.lws", scene_with(null_at("MetaBalls", 0, 0, 30)))},
-       {"Demo/Metaballs.lws"});
+  load({environment(),
+        test::text_entry("Demo/Kula_swiatla_powierzchnia.lws", path_scene(breathing, 0.3f)),
+        test::text_entry("Demo/Metaballs.lws", scene_with(null_at("MetaBalls", 0, 0, 30))),
+        test::text_entry("Demo/Both.lws",
+                         [] {
+                           lw::SceneFile s = lw::scene_of(
+                               {null_at("MetaBalls", 0, 0, 30), null_at("LightBlob", 0, 0, 9)});
+                           return lw::scene_text(s);
+                         }())},
+       {"Demo/Both.lws"});
   show(0);
   // The count sees what this program's code allocates.
   const long before = g_allocations.load();

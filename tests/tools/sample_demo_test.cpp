@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -227,13 +228,26 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
       content::TextureEntry entry;
       std::snprintf(entry.prefix, sizeof entry.prefix, "%s", row->file_name);
       data::VirtualFile file = data::vfile_open(row->file_name, "rb");
+      if (std::string(row->file_name).ends_with(".lws")) {
+        // A light blob's path scene: the blob reads 210 path nulls.
+        data::vfile_rewind(file);
+        int nulls = 0;
+        char word[256];
+        while (data::vfile_scan_word(file, word, sizeof word)) {
+          nulls += std::strcmp(word, "AddNullObject") == 0;
+        }
+        data::vfile_rewind(file);
+        EXPECT_EQ(nulls, 210);
+        continue;
+      }
       const content::ImageKind kind = content::image_kind(file);
       ASSERT_TRUE(content::image_decode(entry, file, kind).has_value());
       EXPECT_GT(entry.width, 0);
     }
   }
-  EXPECT_EQ(bound,
-            (std::set<std::string>{"PleaseDontDissappear", "Apocalypse", "HorizontalGaussian"}));
+  EXPECT_EQ(bound, (std::set<std::string>{"PleaseDontDissappear", "Apocalypse",
+                                          "HorizontalGaussian", "LightBlob", "LightBlobSpotkanie",
+                                          "Kula_przy_statku", "MetaBalls"}));
   EXPECT_FALSE(unbound.empty());
 }
 
