@@ -300,10 +300,10 @@ TEST(MetaballField, AGridPointAtACentreAndPointsOutsideEveryWindow) {
   EXPECT_EQ(grid->value[static_cast<size_t>(grid_index(29, 20, 20))], 0.0f);  // 1/20.25 cut off
   EXPECT_EQ(grid->value[static_cast<size_t>(grid_index(20, 8, 20))], 0.0f);
   // d s / q^2 away from the ball: at (21, 20, 20), d = (0.5, 0, 0), q = 0.25.
-  const auto& g = grid->gradient[static_cast<size_t>(grid_index(21, 20, 20))];
-  EXPECT_FLOAT_EQ(g[0], 0.5f / 0.0625f);
-  EXPECT_EQ(g[1], 0.0f);
-  EXPECT_EQ(g[2], 0.0f);
+  const size_t at = static_cast<size_t>(grid_index(21, 20, 20));
+  EXPECT_FLOAT_EQ(grid->gradient[0][at], 0.5f / 0.0625f);
+  EXPECT_EQ(grid->gradient[1][at], 0.0f);
+  EXPECT_EQ(grid->gradient[2][at], 0.0f);
   // A second evaluation starts from a clear grid: a ball elsewhere leaves nothing of the first.
   metaball_field(*grid, std::vector<MetaBall>{{-8, -8, -8, 1}});
   EXPECT_EQ(grid->value[static_cast<size_t>(grid_index(20, 20, 20))], 0.0f);

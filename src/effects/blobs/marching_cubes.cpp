@@ -2,6 +2,7 @@
 // polygonisation of the grid.
 #include "effects/blobs/marching_cubes.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zarvo::effects {
@@ -218,12 +219,25 @@ const std::array<std::array<int8_t, 3 * kMaxCellTriangles + 1>, 256> kTriangleTa
 
 int marching_cubes(const MetaballGrid& grid, float iso, TriangleBatch& batch) {
   const float* values = grid.value.data();
-  const std::array<float, 3>* gradients = grid.gradient.data();
+  // A run of points along z with none at or above the level: the cells between four such runs
+  // are all below and give nothing, which is most of the grid.
+  bool reaches[kGridSide][kGridSide];
+  for (int x = 0; x < kGridSide; ++x) {
+    for (int y = 0; y < kGridSide; ++y) {
+      const float* run = values + grid_index(x, y, 0);
+      float top = run[0];
+      for (int z = 1; z < kGridSide; ++z) top = std::max(top, run[z]);
+      reaches[x][y] = !(top < iso);
+    }
+  }
   int emitted = 0;
   MeshVertex cut[12];
   for (int x = 0; x < kGridCellsPerSide; ++x) {
     const float px = grid_coordinate(x);
     for (int y = 0; y < kGridCellsPerSide; ++y) {
+      if (!reaches[x][y] && !reaches[x][y + 1] && !reaches[x + 1][y] && !reaches[x + 1][y + 1]) {
+        continue;
+      }
       const float py = grid_coordinate(y);
       for (int z = 0; z < kGridCellsPerSide; ++z) {
         const int base = grid_index(x, y, z);
@@ -240,15 +254,15 @@ int marching_cubes(const MetaballGrid& grid, float iso, TriangleBatch& batch) {
           const EdgeEnds& ends = kEdgeEnds[static_cast<size_t>(e)];
           const float va = v[ends.from], vb = v[ends.to];
           const float f = (iso - va) / (vb - va);
-          const std::array<float, 3>& ga = gradients[base + ends.from];
-          const std::array<float, 3>& gb = gradients[base + ends.to];
+          const size_t from = static_cast<size_t>(base + ends.from);
+          const size_t to = static_cast<size_t>(base + ends.to);
           MeshVertex& m = cut[e];
           for (int i = 0; i < 3; ++i) {
             const float a = base_pos[i] + ends.from_pos[i];
             const float b = base_pos[i] + ends.to_pos[i];
             m.position[i] = a + f * (b - a);
-            m.normal[i] = ga[static_cast<size_t>(i)] +
-                          f * (gb[static_cast<size_t>(i)] - ga[static_cast<size_t>(i)]);
+            const float ga = grid.gradient[i][from], gb = grid.gradient[i][to];
+            m.normal[i] = ga + f * (gb - ga);
           }
         }
         const auto& tris = kTables.triangles[static_cast<size_t>(index)];

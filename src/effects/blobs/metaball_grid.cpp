@@ -29,8 +29,8 @@ GridWindow metaball_window(float coordinate, float strength) {
 }
 
 void metaball_field(MetaballGrid& grid, std::span<const MetaBall> balls) {
-  std::fill(grid.value.begin(), grid.value.end(), 0.0f);
-  std::fill(grid.gradient.begin(), grid.gradient.end(), std::array<float, 3>{0, 0, 0});
+  grid.value.fill(0.0f);
+  for (std::array<float, kGridPoints>& g : grid.gradient) g.fill(0.0f);
   for (const MetaBall& ball : balls) {
     const GridWindow wx = metaball_window(ball.x, ball.strength);
     const GridWindow wy = metaball_window(ball.y, ball.strength);
@@ -41,17 +41,21 @@ void metaball_field(MetaballGrid& grid, std::span<const MetaBall> balls) {
       for (int y = wy.start; y < wy.end; ++y) {
         const float dy = grid_coordinate(y) - ball.y;
         const float dxy = dx * dx + dy * dy;
-        float* value = &grid.value[static_cast<size_t>(grid_index(x, y, 0))];
-        std::array<float, 3>* gradient = &grid.gradient[static_cast<size_t>(grid_index(x, y, 0))];
+        const size_t row = static_cast<size_t>(grid_index(x, y, 0));
+        float* __restrict value = grid.value.data() + row;
+        float* __restrict gx = grid.gradient[0].data() + row;
+        float* __restrict gy = grid.gradient[1].data() + row;
+        float* __restrict gz = grid.gradient[2].data() + row;
         for (int z = wz.start; z < wz.end; ++z) {
           const float dz = grid_coordinate(z) - ball.z;
           const float q = std::max(dxy + dz * dz, 0.0001f);
-          const float f = s / q;  // s / q, and d s / q^2 = d f / q
-          const float g = f / q;
+          const float inverse = 1 / q;
+          const float f = s * inverse;  // s / q, and d s / q^2 = d f / q
+          const float g = f * inverse;
           value[z] += f;
-          gradient[z][0] += dx * g;
-          gradient[z][1] += dy * g;
-          gradient[z][2] += dz * g;
+          gx[z] += dx * g;
+          gy[z] += dy * g;
+          gz[z] += dz * g;
         }
       }
     }

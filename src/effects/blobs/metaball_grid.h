@@ -36,9 +36,10 @@ constexpr int kMetaBallCount = 3;
 // Field value and gradient at every grid point (about 1.1 MB: make one per effect, at set-up).
 // The gradient is the sum of d s / q^2 (d = point - ball, q = |d|^2), minus half the true
 // gradient of s / q: it points away from the balls, the way the surface faces.
+// One array per component, so that the runs along z vectorise.
 struct MetaballGrid {
   std::array<float, kGridPoints> value;
-  std::array<std::array<float, 3>, kGridPoints> gradient;
+  std::array<float, kGridPoints> gradient[3];  // x, y, z
 };
 
 // The three balls at `time_ms`: with c = 2 cos(t / 600),
