@@ -20,6 +20,7 @@
 #include "app/engine_state.h"
 #include "content/image_writer.h"
 #include "core/error.h"
+#include "core/gl_names.h"
 #include "effects/binding_table.h"
 #include "effects/blobs/blob_surface.h"
 #include "effects/blobs/light_blob.h"
@@ -336,6 +337,33 @@ TEST_F(BlobsGlTest, ALightBlobWithAFlatPathAndNoNoiseCollapsesToNothing) {
        {"Demo/Blob.lws"});
   show(0);
   EXPECT_EQ(lit_pixels(frame(500)), 0);
+}
+
+// The summed colour of the picture.
+long brightness(const std::vector<uint8_t>& rgba) {
+  long sum = 0;
+  for (size_t i = 0; i < rgba.size(); i += 4) sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
+  return sum;
+}
+
+TEST_F(BlobsGlTest, ASecondEngineInTheProcessGetsTheEnvironmentTextureAgain) {
+  const std::vector<data::PackEntry> files = {
+      environment(),
+      test::text_entry("Demo/Kula_swiatla_powierzchnia.lws", path_scene(breathing, 0)),
+      test::text_entry("Demo/Blob.lws", scene_with(null_at("LightBlob", 0, 0, 9)))};
+  load(files, {"Demo/Blob.lws"});
+  show(0);
+  const long first = brightness(frame(0));
+  // A player's shutdown releases every name; the next engine of the process loads anew.
+  ctx.current_scene = nullptr;
+  ctx.scenes.clear();
+  data::archive_close();
+  core::gl_names::release_all();
+  load(files, {"Demo/Blob.lws"});
+  show(0);
+  const long second = brightness(frame(0));
+  EXPECT_GT(first, 0);
+  EXPECT_GT(second, first * 9 / 10);
 }
 
 TEST_F(BlobsGlTest, APathSceneWithoutNullsIsRefusedWithItsName) {

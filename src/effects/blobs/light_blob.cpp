@@ -29,7 +29,7 @@ constexpr const char* kEnvironmentPath = "Demo/Env1.png";
 
 // Made by the first light blob of the run and shared by all.
 struct SharedBlobResources {
-  bool ready = false;
+  bool noise_ready = false;
   BlobNoise noise{};
   content::TextureEntry environment;
   BlobPhase phase;  // advanced by every surface computation of every blob
@@ -50,12 +50,21 @@ float blob_noise(float x, float y) {
   return procedural::turbulence2(x, y, 8, 8, 4);
 }
 
-// The noise pattern and the environment texture, once per run.
+// The noise pattern and the environment texture, once per run. A texture released behind the
+// blobs' back (every name is, when a player's engine shuts down and another starts in the same
+// process) is loaded again; the noise pattern stays.
 void shared_setup(const core::DemoContext& ctx) {
   SharedBlobResources& s = shared();
-  if (s.ready) return;
-  procedural::noise_init();
-  blob_noise_bytes(blob_noise, s.noise);
+  if (!s.noise_ready) {
+    procedural::noise_init();
+    blob_noise_bytes(blob_noise, s.noise);
+    s.noise_ready = true;
+  }
+  if (!s.environment.textures.empty() &&
+      core::gl_names::owns(core::gl_names::TEXTURE, s.environment.textures[0])) {
+    return;
+  }
+  s.environment = content::TextureEntry{};
   std::strncpy(s.environment.prefix, kEnvironmentPath, sizeof s.environment.prefix - 1);
   content::texture_load(s.environment, ctx.texture_settings);
   glBindTexture(GL_TEXTURE_2D, s.environment.textures[0]);
@@ -68,7 +77,6 @@ void shared_setup(const core::DemoContext& ctx) {
                     static_cast<float>(ctx.texture_settings.anisotropy));
   }
   glBindTexture(GL_TEXTURE_2D, 0);
-  s.ready = true;
 }
 
 // The surface at `time_ms` into the state's vertices.
