@@ -29,9 +29,11 @@ extern const std::array<uint16_t, 256> kEdgeTable;
 
 // The triangles of every case as edge numbers, three per triangle, -1 after the last. Listed the
 // standard way round: (a, b, c) turns right-handed towards the corners below the level, in the
-// corner frame where edge 0 is the first axis, edge 3 the second and edge 8 the third.
-// Ambiguous faces (two diagonal corners below, two above) keep the two corners below apart, so
-// neighbouring cells always agree on their shared face and the surface has no holes.
+// corner frame where corners 1, 3 and 4 lie one step from corner 0 along the first, second and
+// third axis. Ambiguous faces (two diagonal corners below, two above) keep the two corners below
+// apart, so neighbouring cells always agree on their shared face and the surface has no holes;
+// the diagonals that split a cell's polygons cross the cell, never lie in a face, so every edge
+// of the surface belongs to exactly two triangles.
 extern const std::array<std::array<int8_t, 3 * kMaxCellTriangles + 1>, 256> kTriangleTable;
 
 struct MeshVertex {
