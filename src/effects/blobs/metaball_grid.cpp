@@ -48,7 +48,8 @@ void metaball_field(MetaballGrid& grid, std::span<const MetaBall> balls) {
         float* __restrict gz = grid.gradient[2].data() + row;
         for (int z = wz.start; z < wz.end; ++z) {
           const float dz = grid_coordinate(z) - ball.z;
-          const float q = std::max(dxy + dz * dz, 0.0001f);
+          const float d2 = dxy + dz * dz;
+          const float q = d2 > 0.0001f ? d2 : 0.0001f;  // a select, so the run vectorises
           const float inverse = 1 / q;
           const float f = s * inverse;  // s / q, and d s / q^2 = d f / q
           const float g = f * inverse;
