@@ -56,6 +56,13 @@ constexpr int kGlowSetMask = 1;     // combination: the texture-coordinate set o
 
 constexpr int kBlurLocalSize = 0;  // screen blur effect: tap spacing, all four
 
+constexpr int kClipLocalAlpha = 0;   // clip programs: (alpha, 0, 0, 0), red read
+constexpr int kClipUnitPicture = 0;  // the clip's picture; its set 0 carries the picture's UV
+constexpr int kClipUnitMask = 1;     // its alpha mask, read with set 0
+constexpr int kClipUnitNoise = 2;    // electro: the 3D noise texture, read with set 1
+constexpr int kClipSetNoise = 1;     // electro: noise coordinates (x, y, time)
+constexpr int kClipSetBolt = 2;      // electro: (across the bolt, along it)
+
 // ---- Generic vertex attributes ----
 
 // (first weight, first row index, second weight, second row index); a row index is
