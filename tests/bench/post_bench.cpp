@@ -59,6 +59,9 @@ Setup& setup() {
 void BM_SerpentFollow(benchmark::State& state) {
   Setup& s = setup();
   s.ctx.post_passes = static_cast<uint32_t>(state.range(0));
+  // The driver compiles its shader variants at their first use: not part of a frame's cost.
+  for (int32_t warm = 0; warm < 4000; warm += 500) render::render_scene_frame(s.ctx, warm);
+  glFinish();
   int32_t t = 0;
   for (auto _ : state) {
     render::render_scene_frame(s.ctx, t);
