@@ -279,6 +279,26 @@ TEST_F(ClipOverlayTest, APlainClipShowsItsPictureScaledIntoItsRectangleOnlyInsid
   EXPECT_FALSE(near(f.at(60, 45), f.at(100, 75), 60));
 }
 
+// With bars around the picture (a client area wider and taller than the 4:3 picture), a clip
+// over the whole picture covers the picture rectangle and leaves the bars alone.
+TEST_F(ClipOverlayTest, ClipsStayInsideThePictureRectangle) {
+  read("play clip q null a 0:00:000 b 0:01:000 0 0 1 1 0 1 1 0 null null null null null");
+  ctx.width = 120;
+  ctx.height = 90;
+  const Frame f = draw(500, {0, 0, 0, 1});
+  int inside = 0, outside = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const bool picture = x >= 20 && x < 140 && y >= 15 && y < 105;
+      const bool dark = near(f.at(x, y), {0, 0, 0, 0}, 0);
+      inside += picture && !dark;
+      outside += !picture && !dark;
+    }
+  }
+  EXPECT_EQ(inside, 120 * 90);
+  EXPECT_EQ(outside, 0);
+}
+
 TEST_F(ClipOverlayTest, OpacityMaskScaleAndOffsetsComeFromTheEnvelopesAndTheMask) {
   read(
       "play clip q null a 0:01:000 b 0:02:000 0 0 1 1 0 1 1 0 null null half null null\n"
