@@ -115,11 +115,15 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
   copy_picture(rect, rect.width, rect.height);
 
   // The mask alone, shrunk into the lower-left corner over a cleared alpha: the colours stay.
+  // Only the region that is copied back needs the clear; every later pass writes the rest.
+  const GlowRegion region = glow_region(rect.width, rect.height, ds);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
   glClearColor(0, 0, 0, 0);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(rect.x, rect.y, region.width, region.height);
   glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
   screen_quad(shrink, shrink, s, t);
-  const GlowRegion region = glow_region(rect.width, rect.height, ds);
   copy_picture(rect, region.width, region.height);
 
   const float small_s = s / static_cast<float>(ds), small_t = t / static_cast<float>(ds);
