@@ -7,6 +7,7 @@
 #include "effects/fractal/fractal.h"
 #include "effects/picture/picture.h"
 #include "effects/screen_blur/screen_blur.h"
+#include "effects/typing/typing.h"
 
 namespace zarvo::effects {
 
@@ -31,6 +32,9 @@ constexpr ParamWord kFractalBrain[] = {
     int_word(1, 256),     int_word(38, 50),      float_word(40, 0.2f), float_word(41, 0.5f),
     float_word(42, 0.8f), float_word(44, 0.05f), float_word(45, 0.7f)};
 
+// The typed login text: param[16] the time the cursor may show from, param[38] the entries read.
+constexpr ParamWord kTypingLogin[] = {float_word(16, 3500), int_word(38, 527)};
+
 // Variants have each family's own signature, which no constant expression converts to the slot's
 // routine reference: the rows are made when the program starts.
 const BindingRow kRows[] = {
@@ -41,6 +45,7 @@ const BindingRow kRows[] = {
     {"PleaseDontDissappear", &kPictureFamily, nullptr, "Demo/Please_dont_dissappear.png", {}},
     {"Apocalypse", &kPictureFamily, nullptr, "Demo/Apocalypse.png", {}},
     {"HorizontalGaussian", &kScreenBlurFamily, nullptr, "", {}},
+    {"Typing_Login", &kTypingFamily, nullptr, kLoginTimingPath, kTypingLogin},
 };
 
 bool rows_fit() {
