@@ -20,12 +20,14 @@ lw::ItemBlock volume_null(const char* name, Vec3 at, float scale) {
 }
 
 // The volume's slices face the camera but are stacked along the scene's z, so the cameras look
-// along +z, from in front of the volume, where the stack is seen through its depth.
+// along +z, from in front of the volume, where the stack is seen through its depth. Every pixel
+// of a slice quad costs a 3D texture lookup 50 times over on a software rasteriser: the volumes
+// stay about a third of the picture high.
 lw::SceneFile one_fractal() {
   lw::SceneFile s;
   s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
-  ring_of(s, "Demo/Column.lwo", 6, 5.5f, 0, 0.3f);
-  lw::ItemBlock fractal = volume_null("4DFractal", {0, 2, 0}, 2.6f);
+  ring_of(s, "Demo/Column.lwo", 8, 12, 0, 0.2f);
+  lw::ItemBlock fractal = volume_null("4DFractal", {0, 2, 0}, 1.7f);
   spin(fractal, 14);
   spin(fractal, 21, 4);
   s.items.push_back(fractal);
@@ -36,8 +38,8 @@ lw::SceneFile one_fractal() {
   under.intensity_envelope = beat_pulse(0.5f, 1.1f, 2);
   s.lights = {key, under};
   s.cameras = {
-      camera("Front", glide({-1.6f, 2.6f, -7.5f}, {0.4f, 2.1f, -4.6f}, 2), still({0, 2, 0})),
-      camera("Swing", orbit(4.8f, 2.2f, -0.45f, 0.3f), still({0, 1.9f, 0})),
+      camera("Front", glide({-2.4f, 3, -11}, {0.4f, 2.4f, -9}, 2), still({0, 2, 0})),
+      camera("Swing", orbit(8.5f, 2.4f, -0.45f, 0.3f), still({0, 1.9f, 0})),
   };
   s.backdrop = {0.01f, 0.06f, 0.1f};
   fog(s, {0.02f, 0.12f, 0.16f}, 5, 22);
@@ -49,7 +51,7 @@ lw::SceneFile two_fractals() {
   s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
   ring_of(s, "Demo/Glass.lwo", 4, 3.6f, 1, 0.5f);
   for (int k = 0; k < 2; ++k) {
-    lw::ItemBlock small = volume_null(k == 0 ? "Small_4DFractal_1" : "Small_4DFractal_2", {}, 1.7f);
+    lw::ItemBlock small = volume_null(k == 0 ? "Small_4DFractal_1" : "Small_4DFractal_2", {}, 1.1f);
     const float phase = kPi * float(k);
     follow(small, [=](float t) {
       const float a = phase + 0.8f * t;
@@ -63,7 +65,7 @@ lw::SceneFile two_fractals() {
   point_at(key, {0, 0, 0});
   s.lights = {key};
   s.cameras = {
-      camera("Pair", glide({1.5f, 2.8f, -6.5f}, {-0.6f, 2.2f, -5}, 4), still({0, 2, 0})),
+      camera("Pair", glide({1.5f, 2.9f, -8.5f}, {-0.6f, 2.4f, -7.4f}, 4), still({0, 2, 0})),
   };
   s.backdrop = {0.05f, 0.03f, 0.1f};
   fog(s, {0.05f, 0.04f, 0.12f}, 5, 22);
@@ -73,7 +75,7 @@ lw::SceneFile two_fractals() {
 lw::SceneFile brain() {
   lw::SceneFile s;
   s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
-  lw::ItemBlock b = volume_null("3DBrain", {0, 2.1f, 0}, 2.8f);
+  lw::ItemBlock b = volume_null("3DBrain", {0, 2.1f, 0}, 1.7f);
   spin(b, 18);
   s.items.push_back(b);
   ring_of(s, "Demo/Orb.lwo", 5, 3.2f, 0.6f, 0);
@@ -81,7 +83,7 @@ lw::SceneFile brain() {
   point_at(key, {0, 0, 0});
   s.lights = {key};
   s.cameras = {
-      camera("Push", glide({0, 2.4f, -8}, {0.3f, 2.1f, -4.4f}, 4), still({0, 2.1f, 0})),
+      camera("Push", glide({0, 2.6f, -10.5f}, {0.3f, 2.3f, -9}, 4), still({0, 2.1f, 0})),
   };
   s.backdrop = {0.03f, 0.02f, 0.08f};
   fog(s, {0.04f, 0.02f, 0.1f}, 5, 20);
