@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,7 +31,11 @@
 #include "data/demo_script.h"
 #include "data/timeline.h"
 #include "effects/binding_table.h"
+#include "effects/blobs/blob_path.h"
+#include "effects/blobs/light_blob.h"
 #include "effects/scene_settings.h"
+#include "effects/typing/timing_file.h"
+#include "effects/typing/typing.h"
 #include "support/archive_fixture.h"
 #include "support/temp_dir.h"
 #include "tools/sample/sample_demo.h"
@@ -266,40 +269,47 @@ TEST_F(SampleContent, ClipScriptLoadsItsFilesAndShowsEveryStyle) {
   EXPECT_LT(c.clips[0].start_ms, 5000u);
 }
 
-// The effect nulls of the sample: each screen effect of the binding table is placed, a null
-// with another name stays unbound, and every file a placed effect loads is there and decodes.
+// The effect nulls of the sample: each effect of the binding table built so far is placed, a null
+// with another name stays unbound, and every file a placed effect loads is there and reads: the
+// pictures decode, and the typed login's timing file and font atlas read as the effect reads them.
 TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
   std::set<std::string> bound, unbound;
+  auto decodes = [](const char* path) {
+    SCOPED_TRACE(path);
+    content::TextureEntry entry;
+    std::snprintf(entry.prefix, sizeof entry.prefix, "%s", path);
+    data::VirtualFile file = data::vfile_open(path, "rb");
+    const content::ImageKind kind = content::image_kind(file);
+    ASSERT_TRUE(content::image_decode(entry, file, kind).has_value());
+    EXPECT_GT(entry.width, 0);
+  };
   for (const content::Scene& s : ctx_->scenes) {
     for (const content::SceneItem& item : s.items) {
       if (!item.is_null) continue;
       const effects::BindingRow* row = effects::binding_row_find(item.name);
       (row != nullptr ? bound : unbound).insert(item.name);
       if (row == nullptr || row->file_name[0] == '\0') continue;
-      SCOPED_TRACE(row->file_name);
-      content::TextureEntry entry;
-      std::snprintf(entry.prefix, sizeof entry.prefix, "%s", row->file_name);
-      data::VirtualFile file = data::vfile_open(row->file_name, "rb");
-      if (std::string(row->file_name).ends_with(".lws")) {
-        // A light blob's path scene: the blob reads 210 path nulls.
-        data::vfile_rewind(file);
-        int nulls = 0;
-        char word[256];
-        while (data::vfile_scan_word(file, word, sizeof word)) {
-          nulls += std::strcmp(word, "AddNullObject") == 0;
-        }
-        data::vfile_rewind(file);
-        EXPECT_EQ(nulls, 210);
+      if (row->family == &effects::kTypingFamily) {
+        content::EffectInstance slot;
+        effects::binding_row_apply(*row, slot);
+        EXPECT_EQ(effects::timing_file_read(row->file_name, slot.param[38].as_int()).size(),
+                  size_t(slot.param[38].as_int()));
+        decodes(effects::kFontAtlasPath);
         continue;
       }
-      const content::ImageKind kind = content::image_kind(file);
-      ASSERT_TRUE(content::image_decode(entry, file, kind).has_value());
-      EXPECT_GT(entry.width, 0);
+      if (row->family == &effects::kLightBlobFamily) {
+        // A light blob's path scene, read as the blob reads it: its 210 path nulls.
+        auto path = std::make_unique<effects::BlobPath>();
+        EXPECT_NO_THROW(effects::blob_path_read(row->file_name, *path)) << row->file_name;
+        continue;
+      }
+      decodes(row->file_name);
     }
   }
-  EXPECT_EQ(bound, (std::set<std::string>{"PleaseDontDissappear", "Apocalypse",
-                                          "HorizontalGaussian", "LightBlob", "LightBlobSpotkanie",
-                                          "Kula_przy_statku", "MetaBalls"}));
+  EXPECT_EQ(bound, (std::set<std::string>{
+                       "PleaseDontDissappear", "Apocalypse", "HorizontalGaussian", "4DFractal",
+                       "Small_4DFractal_1", "Small_4DFractal_2", "3DBrain", "Typing_Login",
+                       "LightBlob", "LightBlobSpotkanie", "Kula_przy_statku", "MetaBalls"}));
   EXPECT_FALSE(unbound.empty());
 }
 
