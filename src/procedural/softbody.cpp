@@ -249,6 +249,20 @@ void softbody_set_plane(SoftBody& body, int32_t index, const float plane[4]) {
   std::memcpy(body.planes[index], plane, 4 * sizeof(float));
 }
 
+void softbody_push_inside(SoftBody& body) {
+  for (SoftParticle& p : body.particles) {
+    for (const float* n : body.planes) {
+      const float e = dot3(n, p.position) + n[3];
+      if (!(e < 0)) continue;
+      for (int k = 0; k < 3; ++k) p.position[k] -= e * n[k];
+      const float vn = dot3(p.velocity, n);
+      if (vn < 0) {
+        for (int k = 0; k < 3; ++k) p.velocity[k] -= vn * n[k];
+      }
+    }
+  }
+}
+
 void softbody_vertex_normals(SoftBody& body) {
   for (SoftParticle& p : body.particles) set3(p.normal, 0, 0, 0);
   SoftParticle* particles = body.particles.data();

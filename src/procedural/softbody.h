@@ -86,6 +86,11 @@ void softbody_set_pressure(SoftBody& body, float value);
 // Copies (nx, ny, nz, d) into plane `index` (0 to 5; others are ignored).
 void softbody_set_plane(SoftBody& body, int32_t index, const float plane[4]);
 
+// For planes that moved: every particle that a plane has passed over is put back onto it, and
+// its speed outward through that plane is taken away, so the plane carries it along. The step's
+// own plane test leaves a particle that is already outside alone.
+void softbody_push_inside(SoftBody& body);
+
 // Each particle's `normal`: the sum of the unit normals of the faces that use it, not
 // normalised (the last force evaluation's faces).
 void softbody_vertex_normals(SoftBody& body);

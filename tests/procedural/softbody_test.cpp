@@ -354,6 +354,37 @@ TEST(SoftBodyStep, ContinuousPlaneTest) {
   }
 }
 
+TEST(SoftBodyStep, PushInsidePutsParticlesBehindAPlaneBackOntoIt) {
+  struct Case {
+    const char* name;
+    float position[3], velocity[3];
+    float end_position[3], end_velocity[3];
+  };
+  const Case cases[] = {
+      {"inside", {0, -2, 0}, {1, -5, 0}, {0, -2, 0}, {1, -5, 0}},
+      {"behind the floor moving out", {1, -2.7f, 0}, {1, -5, 0}, {1, -2.5f, 0}, {1, 0, 0}},
+      {"behind the floor moving in", {1, -2.7f, 0}, {1, 5, 0}, {1, -2.5f, 0}, {1, 5, 0}},
+      {"behind floor and wall", {21, -3, 0}, {2, -5, 1}, {20.5f, -2.5f, 0}, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoftBody body;
+    build(body, tetrahedron());
+    softbody_reset(body, kZero, 0);
+    SoftParticle& p = body.particles[0];
+    for (int k = 0; k < 3; ++k) {
+      p.position[k] = c.position[k];
+      p.velocity[k] = c.velocity[k];
+    }
+    softbody_push_inside(body);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(p.position[k], c.end_position[k], 1e-5) << k;
+      EXPECT_NEAR(p.velocity[k], c.end_velocity[k], 1e-5) << k;
+    }
+    EXPECT_EQ(body.particles[1].position[0], body.particles[1].rest_position[0]);
+  }
+}
+
 TEST(SoftBodyStep, VertexNormalsSumTheFaceNormals) {
   SoftBody body;
   build(body, tetrahedron());
