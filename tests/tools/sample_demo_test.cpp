@@ -21,6 +21,7 @@
 
 #include "content/image.h"
 #include "content/lwo_reader.h"
+#include "content/mesh_geometry.h"
 #include "content/scene_loader.h"
 #include "content/texture.h"
 #include "core/demo_context.h"
@@ -213,8 +214,9 @@ TEST_F(SampleContent, ObjectsAndEveryImageFrameRead) {
   EXPECT_GE(skinned_objects, 1);
 }
 
-// The effect nulls of the sample: each screen effect of the binding table is placed, a null
-// with another name stays unbound, and every file a placed effect loads is there and decodes.
+// The effect nulls of the sample: each effect of the binding table is placed, a null with
+// another name stays unbound, and every file a placed effect loads is there and reads: an
+// image, or an object.
 TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
   std::set<std::string> bound, unbound;
   for (const content::Scene& s : ctx_->scenes) {
@@ -224,6 +226,10 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
       (row != nullptr ? bound : unbound).insert(item.name);
       if (row == nullptr || row->file_name[0] == '\0') continue;
       SCOPED_TRACE(row->file_name);
+      if (std::string(row->file_name).ends_with(".lwo")) {
+        EXPECT_GT(content::lwo_read(row->file_name)->triangle_count, 0);
+        continue;
+      }
       content::TextureEntry entry;
       std::snprintf(entry.prefix, sizeof entry.prefix, "%s", row->file_name);
       data::VirtualFile file = data::vfile_open(row->file_name, "rb");
@@ -232,8 +238,9 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
       EXPECT_GT(entry.width, 0);
     }
   }
-  EXPECT_EQ(bound,
-            (std::set<std::string>{"PleaseDontDissappear", "Apocalypse", "HorizontalGaussian"}));
+  EXPECT_EQ(bound, (std::set<std::string>{"PleaseDontDissappear", "Apocalypse",
+                                          "HorizontalGaussian", "SoftBody", "SoftSkrzynia",
+                                          "SoftBody2", "SoftBody3", "SoftBody4"}));
   EXPECT_FALSE(unbound.empty());
 }
 
@@ -242,7 +249,8 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
 // out: the serpent's open ends did that.
 TEST_F(SampleContent, SolidObjectsAreClosedAndFaceOut) {
   for (const char* path :
-       {"Demo/Serpent.lwo", "Demo/Glass.lwo", "Demo/Orb.lwo", "Demo/Cube.lwo", "Demo/Knot.lwo"}) {
+       {"Demo/Serpent.lwo", "Demo/Glass.lwo", "Demo/Orb.lwo", "Demo/Cube.lwo", "Demo/Knot.lwo",
+        "Demo/SoftBody.lwo", "Demo/SoftBody2.lwo", "Demo/Meta.lwo", "Demo/SoftBox.lwo"}) {
     SCOPED_TRACE(path);
     const std::unique_ptr<content::LwoObject> o = content::lwo_read(path);
     // One id per place: a lattice repeats its points along a texture seam and at a pole.
@@ -296,6 +304,20 @@ TEST_F(SampleContent, SolidObjectsAreClosedAndFaceOut) {
     EXPECT_EQ(open, 0) << "edges with no face on their other side";
     EXPECT_EQ(turned, 0) << "edges that two faces run the same way: a face turned over";
     EXPECT_GT(volume, 0) << "the faces point in";
+  }
+}
+
+// A soft body's particles are its first surface's vertices: each point must make exactly one,
+// or the body would tear along the seam where two vertices share a point.
+TEST_F(SampleContent, SoftBodiesAreWeldedMeshesOfAFewHundredPoints) {
+  for (const char* path : {"Demo/SoftBody.lwo", "Demo/SoftBody2.lwo", "Demo/Meta.lwo"}) {
+    SCOPED_TRACE(path);
+    const std::unique_ptr<content::LwoObject> o = content::lwo_read(path);
+    ASSERT_EQ(o->surface_count, 1);
+    const content::ObjectGeometry g = content::object_geometry(*o, path);
+    EXPECT_EQ(g.surfaces[0].vertex_count(), int32_t(o->points.size()));
+    EXPECT_GE(o->points.size(), 100u);
+    EXPECT_LE(o->points.size(), 1000u);
   }
 }
 

@@ -6,8 +6,14 @@
 #pragma once
 
 #include "tools/lightwave/lwo_writer.h"
+#include "tools/sample/segments.h"
 
 namespace zarvo::tools::sample {
+
+// The soft bodies' segment: a ball that drops, slides into a wall and bounces while three drops
+// swing from their threads ("Demo/SoftBody.lws"), then a blob swelling in a turning glass box
+// ("Demo/SoftSkrzynia.lws").
+Segment softbody_segment();
 
 // "Demo/SoftBody.lwo": a ball of radius 1, 642 points.
 lightwave::LwoObjectDesc softbody_ball();

@@ -1,6 +1,8 @@
 // The list of the sample's effect segments.
 #include "tools/sample/segments.h"
 
+#include "tools/sample/segment_softbody.h"
+
 namespace zarvo::tools::sample {
 
 namespace {
@@ -8,6 +10,7 @@ namespace {
 // Each effect family adds its segment here, in the order the demo shows them.
 std::vector<Segment> make_segments() {
   std::vector<Segment> out;
+  out.push_back(softbody_segment());
   return out;
 }
 
