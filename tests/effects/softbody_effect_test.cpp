@@ -44,11 +44,15 @@ std::vector<uint8_t> checker() {
   return content::png_encode(rgb.data(), n, n, 3);
 }
 
-// The falling ball in the middle of the view, and the hanging drop beside it.
+// The falling ball in the middle of the view, the hanging drop beside it, and far behind them
+// the blob in its box, turning.
 std::string scene() {
   lw::ItemBlock drop = lw::null_item("SoftBody2");
   drop.motion[0] = lw::constant_envelope(-7);
-  lw::SceneFile s = lw::scene_of({lw::null_item("SoftBody"), drop});
+  lw::ItemBlock blob = lw::null_item("SoftSkrzynia");
+  blob.motion[2] = lw::constant_envelope(60);
+  blob.motion[3] = lw::ramp_envelope(0, 6.28f, 5, 5);  // on and on, a turn every five seconds
+  lw::SceneFile s = lw::scene_of({lw::null_item("SoftBody"), drop, blob});
   s.cameras[0].motion[1] = lw::constant_envelope(1);
   s.cameras[0].motion[2] = lw::constant_envelope(-16);
   return lw::scene_text(s);
@@ -66,6 +70,8 @@ class SoftBodyEffectTest : public ::testing::Test {
     test::load_archive({
         {"Demo/SoftBody.lwo", lw::lwo_object_bytes(tools::sample::softbody_ball())},
         {"Demo/SoftBody2.lwo", lw::lwo_object_bytes(tools::sample::softbody_drop())},
+        {"Demo/Meta.lwo", lw::lwo_object_bytes(tools::sample::softbody_meta())},
+        {"Demo/Meta.png", checker()},
         {"Demo/SoftBody.png", checker()},
         {"Demo/SoftBody2.png", checker()},
         test::text_entry(kScenePath, scene()),
@@ -137,7 +143,7 @@ class SoftBodyEffectTest : public ::testing::Test {
 };
 
 TEST_F(SoftBodyEffectTest, TheBodyIsDrawnTexturedAndFallsAndRollsBetweenTwoTimes) {
-  ASSERT_EQ(ctx.scenes[0].effect_count, 2);
+  ASSERT_EQ(ctx.scenes[0].effect_count, 3);
   const Drawn start = frame(0);
   const Drawn later = frame(1500);
   EXPECT_GT(start.count, 100);
@@ -149,7 +155,7 @@ TEST_F(SoftBodyEffectTest, TheBodyIsDrawnTexturedAndFallsAndRollsBetweenTwoTimes
   EXPECT_LT(later.y, start.y - 2);
   EXPECT_NE(later.x, start.x);
   // The same time again, after a restart, gives the same picture.
-  slot(0).restart = slot(1).restart = 1;
+  slot(0).restart = slot(1).restart = slot(2).restart = 1;
   const Drawn again = frame(1500);
   EXPECT_EQ(again.count, later.count);
   EXPECT_EQ(again.x, later.x);
@@ -158,7 +164,9 @@ TEST_F(SoftBodyEffectTest, TheBodyIsDrawnTexturedAndFallsAndRollsBetweenTwoTimes
 TEST_F(SoftBodyEffectTest, APinnedFirstVertexStaysWhereItWasBuiltAndOnlyPositionsAreUploaded) {
   content::EffectInstance& drop = slot(1);
   ASSERT_STREQ(drop.file_name, "Demo/SoftBody2.lwo");
-  const content::SurfaceMesh& mesh = *ctx.objects.objects.back()->surfaces[0];
+  const content::LoadedObject& object = **(ctx.objects.objects.end() - 2);
+  ASSERT_EQ(object.name, "Demo/SoftBody2.lwo");
+  const content::SurfaceMesh& mesh = *object.surfaces[0];
   const size_t count = size_t(mesh.vertex_count);
   const size_t floats = size_t(mesh.vertex_stride) / 4;
   const std::vector<float> built =
@@ -185,13 +193,42 @@ TEST_F(SoftBodyEffectTest, APinnedFirstVertexStaysWhereItWasBuiltAndOnlyPosition
   EXPECT_EQ(buffer<float>(GL_ARRAY_BUFFER_ARB, mesh.vertex_buffer, count * floats), built);
 }
 
+// The bodies' uploaded positions and normals at 3 s, reached at 30 and at 60 frames a second
+// through the effect's own frame: the same bytes.
+TEST_F(SoftBodyEffectTest, TheBodyAtATimeIsTheSameAtAnyFrameRate) {
+  render::scene_animate(ctx, 0);
+  render::scene_view_begin(ctx, 0);
+  auto run = [&](int fps) {
+    std::vector<std::vector<float>> out;
+    for (int i = 0; i < 3; ++i) {
+      content::EffectInstance& s = slot(i);
+      s.restart = 1;
+      for (int frame = 0; frame * 1000 / fps < 3000; ++frame) s.frame(ctx, s, frame * 1000 / fps);
+      s.frame(ctx, s, 3000);
+      GLint size = 0;
+      gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, s.vertex_buffer);
+      gl::glGetBufferParameterivARB(GL_ARRAY_BUFFER_ARB, GL_BUFFER_SIZE_ARB, &size);
+      gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+      out.push_back(buffer<float>(GL_ARRAY_BUFFER_ARB, s.vertex_buffer, size_t(size) / 4));
+    }
+    return out;
+  };
+  const std::vector<std::vector<float>> slow = run(30), fast = run(60);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_FALSE(slow[size_t(i)].empty());
+    EXPECT_TRUE(slow[size_t(i)] == fast[size_t(i)]);
+  }
+  EXPECT_EQ(test::clean_state_faults(ctx.texture_units), std::vector<std::string>{});
+}
+
 TEST_F(SoftBodyEffectTest, EveryFrameLeavesTheCleanStateAndTheMatrices) {
   render::scene_animate(ctx, 700);
   render::scene_view_begin(ctx, 700);
   float projection[16], modelview[16];
   glGetFloatv(GL_PROJECTION_MATRIX, projection);
   glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(slot(i).restart, 1);
     slot(i).frame(ctx, slot(i), 700);
