@@ -344,8 +344,9 @@ std::vector<data::PackEntry> scene_objects() {
   lw::LwoObjectDesc floor = floor_grid(41, 16, 8);
   {
     lw::LwoSurfaceDesc& s = named_surface(floor, "SoftFloor");
-    s.color = {0.8f, 0.85f, 0.9f};
-    s.specularity = 0.3f;
+    // Matt: the floor fills half the picture, and a highlight per pixel of it costs more than
+    // the bodies on it.
+    s.color = {1, 1, 1};
     s.layers = {clip_layer(floor, "COLR", "Demo/Tiles.jpg")};
   }
   add_object("Demo/SoftFloor.lwo", floor);
