@@ -9,6 +9,7 @@
 #include "effects/fractal/fractal.h"
 #include "effects/picture/picture.h"
 #include "effects/screen_blur/screen_blur.h"
+#include "effects/softbody/softbody.h"
 #include "effects/typing/typing.h"
 
 namespace zarvo::effects {
@@ -46,6 +47,33 @@ constexpr ParamWord kShipBlobWords[] = {
 
 constexpr ParamWord kMetaballWords[] = {int_word(38, 3), float_word(40, 0.1f), float_word(41, 0.2f),
                                         float_word(42, 0.2f), float_word(43, 1)};
+// Soft bodies: rotating box and pinned first particle (integers); centre x and y, scale, mass,
+// stiffness, damping, build and run pressure, gravity, and the step in seconds (floats).
+constexpr ParamWord kSoftBody[] = {
+    int_word(6, 0),         int_word(7, 0),         float_word(16, 0),     float_word(17, 1),
+    float_word(19, 2.2f),   float_word(20, 4),      float_word(21, 35100), float_word(22, 60),
+    float_word(23, 586320), float_word(24, 700000), float_word(25, 5),     float_word(26, -9.81f),
+    float_word(27, 0),      float_word(28, 0.0045f)};
+constexpr ParamWord kSoftSkrzynia[] = {
+    int_word(6, 1),         int_word(7, 0),          float_word(16, -0.5f), float_word(17, 2),
+    float_word(19, 1.2f),   float_word(20, 4),       float_word(21, 65100), float_word(22, 1),
+    float_word(23, 806320), float_word(24, 3600000), float_word(25, 0),     float_word(26, -0.81f),
+    float_word(27, 0),      float_word(28, 0.0024f)};
+constexpr ParamWord kSoftBody2[] = {
+    int_word(6, 0),        int_word(7, 1),         float_word(16, 0),     float_word(17, 4),
+    float_word(19, 2.2f),  float_word(20, 3),      float_word(21, 30100), float_word(22, 30),
+    float_word(23, 86320), float_word(24, 10000),  float_word(25, 0),     float_word(26, -9.81f),
+    float_word(27, -2),    float_word(28, 0.0045f)};
+constexpr ParamWord kSoftBody3[] = {
+    int_word(6, 0),        int_word(7, 1),         float_word(16, 0),     float_word(17, 4),
+    float_word(19, 2.2f),  float_word(20, 3),      float_word(21, 30100), float_word(22, 10),
+    float_word(23, 16320), float_word(24, 26000),  float_word(25, -3),    float_word(26, -9.81f),
+    float_word(27, 0),     float_word(28, 0.0045f)};
+constexpr ParamWord kSoftBody4[] = {
+    int_word(6, 0),        int_word(7, 1),         float_word(16, 0),     float_word(17, 4),
+    float_word(19, 2.2f),  float_word(20, 5),      float_word(21, 30100), float_word(22, 10),
+    float_word(23, 16320), float_word(24, 12000),  float_word(25, 0),     float_word(26, -9.81f),
+    float_word(27, 3),     float_word(28, 0.0045f)};
 
 // The rows of the families built so far. Later families add theirs in this order: fractal
 // volumes, wave-deformed objects, boid swarms, bubbles, electro surfaces, electro ribbons, soft
@@ -59,6 +87,11 @@ const BindingRow kRows[] = {
     {"Small_4DFractal_1", &kFractalFamily, effect_variant(volume_small_1), "", kFractalSmall1},
     {"Small_4DFractal_2", &kFractalFamily, effect_variant(volume_small_2), "", kFractalSmall2},
     {"3DBrain", &kFractalFamily, effect_variant(volume_brain), "", kFractalBrain},
+    {"SoftBody", &kSoftBodyFamily, nullptr, "Demo/SoftBody.lwo", kSoftBody},
+    {"SoftSkrzynia", &kSoftBodyFamily, nullptr, "Demo/Meta.lwo", kSoftSkrzynia},
+    {"SoftBody2", &kSoftBodyFamily, nullptr, "Demo/SoftBody2.lwo", kSoftBody2},
+    {"SoftBody3", &kSoftBodyFamily, nullptr, "Demo/SoftBody2.lwo", kSoftBody3},
+    {"SoftBody4", &kSoftBodyFamily, nullptr, "Demo/SoftBody2.lwo", kSoftBody4},
     {"LightBlob", &kLightBlobFamily, nullptr, "Demo/Kula_swiatla_powierzchnia.lws",
      kLightBlobWords},
     {"LightBlobSpotkanie", &kLightBlobFamily, nullptr,

@@ -23,6 +23,7 @@
 #include "content/envelope.h"
 #include "content/image.h"
 #include "content/lwo_reader.h"
+#include "content/mesh_geometry.h"
 #include "content/scene_loader.h"
 #include "content/texture.h"
 #include "core/demo_context.h"
@@ -270,8 +271,9 @@ TEST_F(SampleContent, ClipScriptLoadsItsFilesAndShowsEveryStyle) {
 }
 
 // The effect nulls of the sample: each effect of the binding table built so far is placed, a null
-// with another name stays unbound, and every file a placed effect loads is there and reads: the
-// pictures decode, and the typed login's timing file and font atlas read as the effect reads them.
+// with another name stays unbound, and every file a placed effect loads is there and reads as the
+// effect reads it: the pictures decode, objects read, the typed login's timing file and font atlas
+// and the light blobs' path scenes read.
 TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
   std::set<std::string> bound, unbound;
   auto decodes = [](const char* path) {
@@ -303,13 +305,18 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
         EXPECT_NO_THROW(effects::blob_path_read(row->file_name, *path)) << row->file_name;
         continue;
       }
+      if (std::string(row->file_name).ends_with(".lwo")) {
+        EXPECT_GT(content::lwo_read(row->file_name)->triangle_count, 0) << row->file_name;
+        continue;
+      }
       decodes(row->file_name);
     }
   }
   EXPECT_EQ(bound, (std::set<std::string>{
                        "PleaseDontDissappear", "Apocalypse", "HorizontalGaussian", "4DFractal",
                        "Small_4DFractal_1", "Small_4DFractal_2", "3DBrain", "Typing_Login",
-                       "LightBlob", "LightBlobSpotkanie", "Kula_przy_statku", "MetaBalls"}));
+                       "LightBlob", "LightBlobSpotkanie", "Kula_przy_statku", "MetaBalls",
+                       "SoftBody", "SoftSkrzynia", "SoftBody2", "SoftBody3", "SoftBody4"}));
   EXPECT_FALSE(unbound.empty());
 }
 
@@ -318,7 +325,8 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
 // out: the serpent's open ends did that.
 TEST_F(SampleContent, SolidObjectsAreClosedAndFaceOut) {
   for (const char* path :
-       {"Demo/Serpent.lwo", "Demo/Glass.lwo", "Demo/Orb.lwo", "Demo/Cube.lwo", "Demo/Knot.lwo"}) {
+       {"Demo/Serpent.lwo", "Demo/Glass.lwo", "Demo/Orb.lwo", "Demo/Cube.lwo", "Demo/Knot.lwo",
+        "Demo/SoftBody.lwo", "Demo/SoftBody2.lwo", "Demo/Meta.lwo", "Demo/SoftBox.lwo"}) {
     SCOPED_TRACE(path);
     const std::unique_ptr<content::LwoObject> o = content::lwo_read(path);
     // One id per place: a lattice repeats its points along a texture seam and at a pole.
@@ -372,6 +380,20 @@ TEST_F(SampleContent, SolidObjectsAreClosedAndFaceOut) {
     EXPECT_EQ(open, 0) << "edges with no face on their other side";
     EXPECT_EQ(turned, 0) << "edges that two faces run the same way: a face turned over";
     EXPECT_GT(volume, 0) << "the faces point in";
+  }
+}
+
+// A soft body's particles are its first surface's vertices: each point must make exactly one,
+// or the body would tear along the seam where two vertices share a point.
+TEST_F(SampleContent, SoftBodiesAreWeldedMeshesOfAFewHundredPoints) {
+  for (const char* path : {"Demo/SoftBody.lwo", "Demo/SoftBody2.lwo", "Demo/Meta.lwo"}) {
+    SCOPED_TRACE(path);
+    const std::unique_ptr<content::LwoObject> o = content::lwo_read(path);
+    ASSERT_EQ(o->surface_count, 1);
+    const content::ObjectGeometry g = content::object_geometry(*o, path);
+    EXPECT_EQ(g.surfaces[0].vertex_count(), int32_t(o->points.size()));
+    EXPECT_GE(o->points.size(), 100u);
+    EXPECT_LE(o->points.size(), 1000u);
   }
 }
 

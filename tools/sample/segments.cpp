@@ -2,6 +2,7 @@
 #include "tools/sample/segments.h"
 
 #include "tools/sample/segment_blobs.h"
+#include "tools/sample/segment_softbody.h"
 
 namespace zarvo::tools::sample {
 
@@ -14,6 +15,7 @@ std::vector<Segment> make_segments() {
   std::vector<Segment> out;
   out.push_back(fractal_segment());
   out.push_back(blobs_segment());
+  out.push_back(softbody_segment());
   return out;
 }
 
