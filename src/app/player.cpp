@@ -365,6 +365,7 @@ int run(Player& p, const PlayerOptions& options) {
     p.music_from_ms = options.start_ms;
   }
   if (options.mode == PlayerMode::Frame) ctx.start_time = options.frame_ms;
+  ctx.post_passes = options.post_passes ? core::POST_ALL : 0u;
   if (headless(p)) {
     // The clock follows the frames, so the music cannot play along; a video gets the file.
     p.clock = [&p] { return p.captured * 1000 / std::max(p.options.fps, 1); };

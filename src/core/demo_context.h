@@ -78,6 +78,13 @@ struct DemoHooks {
   std::function<void()> clear_frame;
 };
 
+enum PostPass : uint32_t {
+  POST_GLOW = 1,
+  POST_DEPTH_OF_FIELD = 2,
+  POST_COLOR_MATRIX = 4,
+  POST_ALL = 7,
+};
+
 struct DemoContext {
   // ---- Window and picture; written by the application shell ----
   uint8_t projection_dirty = 0;  // 1 after a size change; the renderer rebuilds its projection
@@ -95,6 +102,9 @@ struct DemoContext {
   int32_t texture_units = 0;   // texture units the device offers (probe)
   int32_t samples = 0;         // samples per pixel, 0 = no multisampling
   int32_t refresh_rate = 0;    // Hz, full-screen only
+  // The screen passes drawn, POST_* bits: all of them, as the demo draws them, unless an option
+  // of ours asks to see or time the scenes without them.
+  uint32_t post_passes = POST_ALL;
 
   // ---- Driver; written once by the extension loader before the setup dialog ----
   std::unique_ptr<CapabilityTable> caps;
