@@ -1,6 +1,6 @@
-// The electro geometry as plain code: the complex functions against the standard library, the
-// surfaces and ribbons at known times and ranges, their edge cases, and the triangle lists'
-// counts and windings.
+// The electro effects as plain code: the complex functions against the standard library, the
+// surfaces and ribbons at known times and ranges, their edge cases, the triangle lists' counts
+// and windings, and the fourteen binding rows.
 #include "effects/electro/electro_geometry.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include "content/envelope.h"
 #include "core/demo_random.h"
+#include "effects/binding_table.h"
 #include "effects/electro/complex.h"
 
 namespace zarvo::effects::electro {
@@ -434,6 +435,65 @@ TEST(ElectroRoutines, TagsTurnBackIntoTheirRoutines) {
   EXPECT_EQ(electro_routine(&routine_tag<grid_sin>), grid_sin);
   EXPECT_EQ(electro_routine(&routine_tag<ribbon_path>), ribbon_path);
   EXPECT_EQ(electro_routine(nullptr), nullptr);
+}
+
+// ---- the binding rows ----
+
+TEST(ElectroRows, FourteenRowsWithTheirRoutinesAndParameterWords) {
+  struct Case {
+    const char* name;
+    ElectroRoutine routine;
+    int32_t reverse, grey;
+    float glow[4];
+    float range[4];  // surfaces: u0, du, v0, dv; ribbons: start, span
+  };
+  const float pi = 3.1415927f, two_pi = 6.2831855f, half_pi = 1.5707964f;
+  const Case cases[] = {
+      {"ElectroBlob", grid_blob, 0, 0, {0.3f, 0.27f, -1, 4}, {-pi, two_pi, -half_pi, pi}},
+      {"ElectroBlobWiekszy", grid_blob, 1, 0, {0.28f, 0.18f, -1, 2}, {-pi, two_pi, -half_pi, pi}},
+      {"ElectroBlobWiekszy2", grid_blob, 0, 0, {0.28f, 0.18f, -1, 2}, {-pi, two_pi, -half_pi, pi}},
+      {"ElectroExp", grid_exp, 0, 0, {0.79f, 0.52f, -1, 4}, {-pi, two_pi, -half_pi, pi}},
+      {"ElectroSin", grid_cos, 0, 0, {0.79f, 0.52f, -1, 4}, {0, 2, 0, 12.566371f}},
+      {"ElectroCos", grid_sin, 0, 0, {0.79f, 0.52f, -1, 4}, {0, 2, 0, 12.566371f}},
+      {"ElectroTan", grid_tan, 0, 0, {0.79f, 0.52f, -1, 4}, {-pi, two_pi, 0.2f, 2}},
+      {"ElectroTan2", grid_tan, 0, 0, {0.79f, 0.52f, -1, 4}, {-pi, two_pi, 0.2f, half_pi}},
+      {"ElectroCot", grid_cot, 0, 0, {0.79f, 0.52f, -1, 4}, {-pi, two_pi, -1, 2}},
+      {"ElectroBlobThorus", grid_ring, 0, 0, {0.65f, 0.2f, -2, 3}, {0, two_pi, -1, 3}},
+      {"ElectroCurve", ribbon_path, 0, 0, {0.88f, 0.32f, -1, 2}, {-1, 2, 0, 0}},
+      {"ElectroCurveGray", ribbon_path, 1, 0, {0.38f, 0.28f, -1, 2}, {-10, 10, 0, 0}},
+      {"ElectroCurveGray2", ribbon_path, 0, 1, {0.38f, 0.68f, -1, 2}, {-1, 5, 0, 0}},
+      {"ElectroCurveGray3", ribbon_path, 0, 1, {0.48f, 0.88f, -1, 2}, {0.1f, 3, 0, 0}},
+  };
+  const BindingRow* surface = binding_row_find("ElectroBlob");
+  const BindingRow* ribbon = binding_row_find("ElectroCurve");
+  ASSERT_NE(surface, nullptr);
+  ASSERT_NE(ribbon, nullptr);
+  EXPECT_NE(surface->family, ribbon->family);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BindingRow* row = binding_row_find(c.name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->family, c.routine == ribbon_path ? ribbon->family : surface->family);
+    EffectInstance slot;
+    binding_row_apply(*row, slot);
+    EXPECT_EQ(slot.kind, content::EFFECT_IN_OBJECT_PASS);
+    EXPECT_EQ(electro_routine(slot.variant), c.routine);
+    EXPECT_STREQ(slot.file_name, "");
+    for (int i = 0; i < content::kEffectParams; ++i) {
+      SCOPED_TRACE(i);
+      if (i == 7) {
+        EXPECT_EQ(slot.param[i].as_int(), c.reverse);
+      } else if (i == 8) {
+        EXPECT_EQ(slot.param[i].as_int(), c.grey);
+      } else if (i >= 16 && i <= 19) {
+        EXPECT_EQ(slot.param[i].as_float(), c.glow[i - 16]);
+      } else if (i >= 20 && i <= 23) {
+        EXPECT_EQ(slot.param[i].as_float(), c.range[i - 20]);
+      } else {
+        EXPECT_EQ(slot.param[i].bits, 0u);
+      }
+    }
+  }
 }
 
 }  // namespace
