@@ -213,8 +213,9 @@ TEST_F(SampleContent, ObjectsAndEveryImageFrameRead) {
   EXPECT_GE(skinned_objects, 1);
 }
 
-// The effect nulls of the sample: each screen effect of the binding table is placed, a null
-// with another name stays unbound, and every file a placed effect loads is there and decodes.
+// The effect nulls of the sample: each screen effect and electro item of the binding table is
+// placed, a null with another name stays unbound, and every file a placed effect loads is there
+// and decodes.
 TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
   std::set<std::string> bound, unbound;
   for (const content::Scene& s : ctx_->scenes) {
@@ -233,7 +234,11 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
     }
   }
   EXPECT_EQ(bound,
-            (std::set<std::string>{"PleaseDontDissappear", "Apocalypse", "HorizontalGaussian"}));
+            (std::set<std::string>{"PleaseDontDissappear", "Apocalypse", "HorizontalGaussian",
+                                   "ElectroBlob", "ElectroBlobWiekszy", "ElectroBlobWiekszy2",
+                                   "ElectroExp", "ElectroSin", "ElectroCos", "ElectroTan",
+                                   "ElectroTan2", "ElectroCot", "ElectroBlobThorus", "ElectroCurve",
+                                   "ElectroCurveGray", "ElectroCurveGray2", "ElectroCurveGray3"}));
   EXPECT_FALSE(unbound.empty());
 }
 
