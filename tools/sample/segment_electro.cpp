@@ -64,11 +64,11 @@ lw::SceneFile electro_hall() {
   ring_of(s, "Demo/Column.lwo", 10, 11, 0, 0.2f);
 
   // The heart: the rippling blob inside its reversed shell (seen through everything), ringed.
-  s.items.push_back(electro_null("ElectroBlob", {0, kCentreHeight, 0}, 0.8f));
-  lw::ItemBlock shell = electro_null("ElectroBlobWiekszy", {0, kCentreHeight, 0}, 1.3f);
+  s.items.push_back(electro_null("ElectroBlob", {0, kCentreHeight, 0}, 0.7f));
+  lw::ItemBlock shell = electro_null("ElectroBlobWiekszy", {0, kCentreHeight, 0}, 1.1f);
   spin(shell, 12);
   s.items.push_back(shell);
-  lw::ItemBlock ring = electro_null("ElectroBlobThorus", {0, kCentreHeight, 0}, 1.4f);
+  lw::ItemBlock ring = electro_null("ElectroBlobThorus", {0, kCentreHeight, 0}, 1.25f);
   ring.motion[5] = sampled([](float t) { return 0.35f * std::sin(0.6f * t); });
   s.items.push_back(ring);
 
@@ -78,10 +78,10 @@ lw::SceneFile electro_hall() {
     const char* name;
     float scale;
   };
-  const Sheet sheets[] = {{"ElectroExp", 0.24f},        {"ElectroSin", 0.22f},
-                          {"ElectroCos", 0.22f},        {"ElectroTan", 0.34f},
-                          {"ElectroTan2", 0.34f},       {"ElectroCot", 0.17f},
-                          {"ElectroBlobWiekszy2", 0.6f}};
+  const Sheet sheets[] = {{"ElectroExp", 0.2f},          {"ElectroSin", 0.19f},
+                          {"ElectroCos", 0.19f},         {"ElectroTan", 0.3f},
+                          {"ElectroTan2", 0.3f},         {"ElectroCot", 0.15f},
+                          {"ElectroBlobWiekszy2", 0.55f}};
   constexpr int kSheets = int(std::size(sheets));
   for (int i = 0; i < kSheets; ++i) {
     const float a = 2 * kPi * float(i) / kSheets;
@@ -109,7 +109,7 @@ lw::SceneFile electro_hall() {
       camera("Orbit", orbit(9.5f, 2.4f, 0.3f, 0.22f), still({0, kCentreHeight, 0})),
       camera("Close", glide({-2.5f, 3, -7.5f}, {2.5f, 1.6f, -6.5f}, 8),
              still({0, kCentreHeight, 0}), 2.6f),
-      camera("High", orbit(8.5f, 6.5f, 2, -0.3f), still({0, 1.2f, 0}), 3),
+      camera("High", orbit(9, 5, 2, -0.3f), still({0, 1.2f, 0}), 3),
   };
   s.backdrop = {0.01f, 0.01f, 0.04f};
   fog(s, {0.02f, 0.02f, 0.08f}, 8, 30);
