@@ -41,7 +41,13 @@ TEST(ElectroComplex, FunctionsAgreeWithTheStandardLibrary) {
     expect_near(complex_sin(z), std::sin(w));
     expect_near(complex_cos(z), std::cos(w));
     if (std::abs(std::cos(w)) > 0.1) expect_near(complex_tan(z), std::tan(w), 1e-5);
-    if (std::abs(std::sin(w)) > 0.1) expect_near(complex_cot(z), 1.0 / std::tan(w), 1e-5);
+    // Exactly the quotients of the sine and cosine, as the surfaces are defined.
+    Complex tan = complex_sin(z), cot = complex_cos(z);
+    complex_div(tan, complex_cos(z));
+    complex_div(cot, complex_sin(z));
+    const Complex t = complex_tan(z), c = complex_cot(z);
+    EXPECT_EQ(std::memcmp(&tan, &t, sizeof t), 0);
+    EXPECT_EQ(std::memcmp(&cot, &c, sizeof c), 0);
     const Complex b{0.75f, -1.25f};
     Complex q = z, s = z, d = z;
     complex_div(q, b);

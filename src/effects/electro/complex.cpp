@@ -28,29 +28,50 @@ Complex complex_exp(const Complex& z) {
   return {m * std::cos(z.im), m * std::sin(z.im)};
 }
 
-Complex complex_sin(const Complex& z) {
-  Complex r = complex_exp({-z.im, z.re});      // e^(iz)
-  complex_sub(r, complex_exp({z.im, -z.re}));  // - e^(-iz)
+namespace {
+
+// e^(iz) and e^(-iz), which sine and cosine both take: the tangent and cotangent, the costliest
+// surfaces, compute them once and go on exactly as complex_sin and complex_cos would.
+struct ExpPair {
+  Complex plus, minus;
+};
+ExpPair exp_pair(const Complex& z) {
+  return {complex_exp({-z.im, z.re}), complex_exp({z.im, -z.re})};
+}
+Complex sin_of(const ExpPair& e) {
+  Complex r = e.plus;
+  complex_sub(r, e.minus);
   complex_div(r, {0, 2});
   return r;
 }
-
-Complex complex_cos(const Complex& z) {
-  Complex r = complex_exp({-z.im, z.re});
-  complex_add(r, complex_exp({z.im, -z.re}));
+Complex cos_of(const ExpPair& e) {
+  Complex r = e.plus;
+  complex_add(r, e.minus);
   complex_div(r, {2, 0});
   return r;
 }
 
+}  // namespace
+
+Complex complex_sin(const Complex& z) {
+  return sin_of(exp_pair(z));
+}
+
+Complex complex_cos(const Complex& z) {
+  return cos_of(exp_pair(z));
+}
+
 Complex complex_tan(const Complex& z) {
-  Complex r = complex_sin(z);
-  complex_div(r, complex_cos(z));
+  const ExpPair e = exp_pair(z);
+  Complex r = sin_of(e);
+  complex_div(r, cos_of(e));
   return r;
 }
 
 Complex complex_cot(const Complex& z) {
-  Complex r = complex_cos(z);
-  complex_div(r, complex_sin(z));
+  const ExpPair e = exp_pair(z);
+  Complex r = cos_of(e);
+  complex_div(r, sin_of(e));
   return r;
 }
 
