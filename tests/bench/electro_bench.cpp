@@ -1,13 +1,29 @@
 // Processor cost of one frame of each electro geometry routine: the seven surfaces (1600
 // vertices, the complex ones a few exponentials each) and the ribbon (190 samples, two envelope
 // evaluations each). Reports vertices per second; the time per iteration is the per-frame cost.
+// Then the whole frame routine of a surface and of a ribbon on the offscreen driver at 640x480
+// (geometry, upload and the glow drawn over a cleared frame), against an empty frame (clear and
+// swap) at the same size.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <GL/gl.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "app/extension_loader.h"
 #include "content/effect_slot.h"
+#include "content/image_writer.h"
+#include "data/archive.h"
 #include "effects/binding_table.h"
 #include "effects/electro/electro_geometry.h"
+#include "platform/platform.h"
+#include "render/scene_frame.h"
+#include "tools/lightwave/scene_writer.h"
 
 namespace {
 
@@ -79,6 +95,110 @@ BENCHMARK(BM_GridTan);
 BENCHMARK(BM_GridCot);
 BENCHMARK(BM_GridRing);
 BENCHMARK(BM_RibbonPath);
+
+// ---- the frame routines on the driver ----
+
+namespace lw = zarvo::tools::lightwave;
+
+constexpr int kWidth = 640, kHeight = 480;
+
+std::vector<uint8_t> colour_map() {
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < 32 * 32; ++i) {
+    rgb.insert(rgb.end(), {200, uint8_t(150 + i % 32 * 3), 250});
+  }
+  return zarvo::content::png_encode(rgb.data(), 32, 32, 3);
+}
+
+// A surface (the blob) and a ribbon on a loop, before a camera 4 units back: both fill about
+// the middle third of the picture.
+std::string electro_scene() {
+  lw::ItemBlock blob = lw::null_item("ElectroBlob");
+  lw::ItemBlock ribbon = lw::null_item("ElectroCurve");
+  for (int axis : {0, 1}) {
+    lw::EnvelopeBlock e;
+    for (int k = 0; k <= 8; ++k) {
+      const float a = float(k) * 0.785398f + float(axis) * 1.570796f;
+      e.keys.push_back({1.2f * std::sin(a), float(k), 0, {}});
+    }
+    e.pre = e.post = 2;  // repeat
+    ribbon.motion[size_t(axis)] = e;
+  }
+  lw::SceneFile s = lw::scene_of({blob, ribbon});
+  s.cameras[0].motion[2] = lw::constant_envelope(-4);
+  return lw::scene_text(s);
+}
+
+struct Setup {
+  zarvo::core::DemoContext ctx;
+  zarvo::app::EngineState engine;
+  zarvo::platform::Window* window = nullptr;
+
+  Setup() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    if (!zarvo::platform::init(&error)) std::abort();
+    window = zarvo::platform::window_create({"bench", 0, 0, kWidth, kHeight, false, true}, {}, {},
+                                            &error);
+    if (window == nullptr) std::abort();
+    zarvo::app::extensions_probe(ctx, zarvo::app::platform_extension_source(), window);
+    ctx.width = ctx.client_width = kWidth;
+    ctx.height = ctx.client_height = kHeight;
+    const std::string scene = electro_scene();
+    zarvo::data::archive_load_bytes(
+        zarvo::data::archive_pack({{"Demo/Electro.lws", {scene.begin(), scene.end()}},
+                                   {"Demo/Kolorki.JPG", colour_map()},
+                                   {"Demo/Kolorki2.JPG", colour_map()}},
+                                  false),
+        "bench.dat");
+    ctx.scenes.resize(1);
+    ctx.scene_count = 1;
+    zarvo::app::gl_state_init(ctx, engine);
+    zarvo::app::engine_load_scene(ctx, engine, ctx.scenes[0], "Demo/Electro.lws");
+    zarvo::effects::effects_bind(ctx);
+    ctx.current_scene = &ctx.scenes[0];
+    ctx.current_camera = &ctx.scenes[0].cameras[0];
+  }
+};
+
+Setup& setup() {
+  static Setup s;
+  return s;
+}
+
+// Slot `index`'s frame over the cleared view of the scene, finished and swapped.
+void frame(benchmark::State& state, int index) {
+  Setup& s = setup();
+  zarvo::content::EffectInstance& slot = s.ctx.scenes[0].effects[index];
+  int32_t t = 0;
+  for (auto _ : state) {
+    zarvo::render::scene_view_begin(s.ctx, t);
+    slot.frame(s.ctx, slot, t);
+    glFinish();
+    zarvo::platform::swap_buffers(s.window);
+    t += 33;
+  }
+}
+
+void BM_SurfaceFrame(benchmark::State& s) {
+  frame(s, 0);
+}
+void BM_RibbonFrame(benchmark::State& s) {
+  frame(s, 1);
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+    zarvo::platform::swap_buffers(s.window);
+  }
+}
+
+BENCHMARK(BM_SurfaceFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RibbonFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
