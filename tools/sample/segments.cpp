@@ -7,6 +7,7 @@
 namespace zarvo::tools::sample {
 
 Segment fractal_segment();  // segment_fractals.cpp
+Segment electro_segment();  // segment_electro.cpp
 
 namespace {
 
@@ -16,6 +17,7 @@ std::vector<Segment> make_segments() {
   out.push_back(fractal_segment());
   out.push_back(blobs_segment());
   out.push_back(softbody_segment());
+  out.push_back(electro_segment());
   return out;
 }
 
