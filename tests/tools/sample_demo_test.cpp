@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "content/envelope.h"
 #include "content/image.h"
 #include "content/lwo_reader.h"
 #include "content/scene_loader.h"
@@ -213,8 +214,9 @@ TEST_F(SampleContent, ObjectsAndEveryImageFrameRead) {
   EXPECT_GE(skinned_objects, 1);
 }
 
-// The effect nulls of the sample: each screen effect of the binding table is placed, a null
-// with another name stays unbound, and every file a placed effect loads is there and decodes.
+// The effect nulls of the sample: each screen effect and every bubble stream of the binding
+// table is placed, a null with another name stays unbound, and every file a placed effect loads
+// (an image, or envelope files one a line) is there and reads.
 TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
   std::set<std::string> bound, unbound;
   for (const content::Scene& s : ctx_->scenes) {
@@ -223,17 +225,33 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
       const effects::BindingRow* row = effects::binding_row_find(item.name);
       (row != nullptr ? bound : unbound).insert(item.name);
       if (row == nullptr || row->file_name[0] == '\0') continue;
-      SCOPED_TRACE(row->file_name);
-      content::TextureEntry entry;
-      std::snprintf(entry.prefix, sizeof entry.prefix, "%s", row->file_name);
-      data::VirtualFile file = data::vfile_open(row->file_name, "rb");
-      const content::ImageKind kind = content::image_kind(file);
-      ASSERT_TRUE(content::image_decode(entry, file, kind).has_value());
-      EXPECT_GT(entry.width, 0);
+      std::istringstream names(row->file_name);
+      for (std::string name; std::getline(names, name);) {
+        SCOPED_TRACE(name);
+        if (name.ends_with(".env")) {
+          content::Envelope e;
+          content::envelope_load_file(e, name.c_str());
+          EXPECT_GT(e.key_count, 1);
+          continue;
+        }
+        content::TextureEntry entry;
+        std::snprintf(entry.prefix, sizeof entry.prefix, "%s", name.c_str());
+        data::VirtualFile file = data::vfile_open(name.c_str(), "rb");
+        const content::ImageKind kind = content::image_kind(file);
+        ASSERT_TRUE(content::image_decode(entry, file, kind).has_value());
+        EXPECT_GT(entry.width, 0);
+      }
     }
   }
-  EXPECT_EQ(bound,
-            (std::set<std::string>{"PleaseDontDissappear", "Apocalypse", "HorizontalGaussian"}));
+  std::set<std::string> listed = {"PleaseDontDissappear", "Apocalypse", "HorizontalGaussian"};
+  for (const char* name :
+       {"Bubbles", "Bubbles_dluzsze", "Bubbles_Whale", "Bubbles_Whale2", "Bubbles_Whale3",
+        "Bubbles_Whale4", "Bubbles_Whale5", "Bubbles_Dziad", "Bubbles_Dziad_Spada",
+        "Bubbles_Dziad_Spada_Bok", "Bubbles_Nurek", "Bubbles_Nos1", "Bubbles_Nos2", "Bubbles_Ucho1",
+        "Bubbles_Ucho2", "Bubbles_Usta"}) {
+    listed.insert(name);
+  }
+  EXPECT_EQ(bound, listed);
   EXPECT_FALSE(unbound.empty());
 }
 
@@ -242,7 +260,8 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
 // out: the serpent's open ends did that.
 TEST_F(SampleContent, SolidObjectsAreClosedAndFaceOut) {
   for (const char* path :
-       {"Demo/Serpent.lwo", "Demo/Glass.lwo", "Demo/Orb.lwo", "Demo/Cube.lwo", "Demo/Knot.lwo"}) {
+       {"Demo/Serpent.lwo", "Demo/Glass.lwo", "Demo/Orb.lwo", "Demo/Cube.lwo", "Demo/Knot.lwo",
+        "Demo/BubbleWhale.lwo", "Demo/BubbleDiver.lwo", "Demo/BubbleStatue.lwo"}) {
     SCOPED_TRACE(path);
     const std::unique_ptr<content::LwoObject> o = content::lwo_read(path);
     // One id per place: a lattice repeats its points along a texture seam and at a pole.

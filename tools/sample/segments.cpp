@@ -3,11 +3,14 @@
 
 namespace zarvo::tools::sample {
 
+Segment bubbles_segment();  // segment_bubbles.cpp
+
 namespace {
 
 // Each effect family adds its segment here, in the order the demo shows them.
 std::vector<Segment> make_segments() {
   std::vector<Segment> out;
+  out.push_back(bubbles_segment());
   return out;
 }
 
