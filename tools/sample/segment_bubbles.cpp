@@ -133,11 +133,11 @@ Vec3 plus(Vec3 a, Vec3 b) {
   return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
 }
 
-// The whale circles the statue at 6 round, 6.5 up, a turn in 40 s, heading along its path.
+// The whale circles the statue at 7 round, 8 up, a turn in 40 s, heading along its path.
 Vec3 whale_path(float t) {
   const float a = 2.6f + t * 2 * kPi / 40;
-  return {kStatueAt[0] + 6 * std::sin(a), 6.5f + 0.4f * std::sin(t * 0.7f),
-          kStatueAt[2] + 6 * std::cos(a)};
+  return {kStatueAt[0] + 7 * std::sin(a), 8 + 0.4f * std::sin(t * 0.7f),
+          kStatueAt[2] + 7 * std::cos(a)};
 }
 
 // `p` moved `by` further out from the statue's axis and `up` higher.
@@ -238,7 +238,7 @@ lw::SceneFile seabed() {
           },
           2.4f),
       camera(
-          "Whale", [](float t) { return outward(whale_path(t - 1.5f), 6.5f, 2.5f); },
+          "Whale", [](float t) { return outward(whale_path(t - 1.5f), 10, 2.5f); },
           [](float t) {
             return plus(whale_path(t), {0, 1.2f, 0});
           },

@@ -10,13 +10,11 @@
 
 #include "content/envelope.h"
 #include "content/scene.h"
-#include "core/error.h"
 #include "core/gl_ext.h"
 #include "core/gl_names.h"
 #include "programs/program_slots.h"
 #include "programs/program_text.h"
 #include "render/gl_state.h"
-#include "render/object_pass.h"
 #include "render/scene_frame.h"
 
 namespace zarvo::effects {
@@ -120,14 +118,6 @@ constexpr const char* kFragmentText[] = {
     "MOV color.a,texel.b;\n",
     "MOV result.color, color;",
 };
-
-// Locals of the vertex program: the camera axes in 0 to 3, then the sine and cosine series and
-// the pulse; local 0 of the fragment program is the camera's forward axis.
-constexpr int kLocalAxes = 0;
-constexpr int kLocalSine = 4;
-constexpr int kLocalCosine = 5;
-constexpr int kLocalPulse = 6;
-constexpr int kFragmentLocalForward = 0;
 
 struct Shared {
   GLuint texture = 0;
@@ -251,15 +241,18 @@ void bubble_frame(core::DemoContext&, EffectInstance& slot, int32_t time_ms) {
   const float sine[4] = {-0.16666667f, 0.0083333338f, -0.00019841270f, 0.0000027557319f};
   const float cosine[4] = {-0.5f, 0.041666668f, -0.0013888889f, 0.000024801588f};
   const float phase[4] = {pulse, 0, 0, 0};
-  gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, kLocalAxes, right);
-  gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, kLocalAxes + 1, minus_right);
-  gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, kLocalAxes + 2, up);
-  gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, kLocalAxes + 3, minus_up);
-  gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, kLocalSine, sine);
-  gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, kLocalCosine, cosine);
-  gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, kLocalPulse, phase);
+  gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, programs::kBubbleLocalAxes, right);
+  gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, programs::kBubbleLocalAxes + 1,
+                                    minus_right);
+  gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, programs::kBubbleLocalAxes + 2, up);
+  gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, programs::kBubbleLocalAxes + 3,
+                                    minus_up);
+  gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, programs::kBubbleLocalSine, sine);
+  gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, programs::kBubbleLocalCosine, cosine);
+  gl::glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, programs::kBubbleLocalPulse, phase);
   gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, slot.fragment_program);
-  gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kFragmentLocalForward, forward);
+  gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, programs::kBubbleLocalForward,
+                                    forward);
 
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 12, nullptr);
