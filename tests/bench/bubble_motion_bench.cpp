@@ -1,6 +1,7 @@
 // Processor cost of moving bubbles: one frame's motion routine for one stream of each row (the
 // positions written and the bubbles integrated, as the frame does before its upload), and all
-// sixteen streams of the sample's seabed together. Reports bubbles per second.
+// sixteen streams of the sample's seabed together, reported in bubbles per second; and the
+// normal texture that loading makes once.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -37,7 +38,8 @@ const char* const kRows[] = {
     "Bubbles_Usta",
 };
 
-// The path rows' envelope files, each a wavering climb keyed every quarter of the rise.
+// The path rows' envelope files as the sample writes them: a wavering climb keyed at every unit
+// of the rise.
 void load_archive() {
   static bool loaded = false;
   if (loaded) return;
@@ -46,8 +48,8 @@ void load_archive() {
   for (const char* stem : {"nurek", "z_nosa", "z_nosa2", "z_ucha", "z_ucha2", "z_ust"}) {
     for (const char* axis : {"X", "Y", "Z"}) {
       lw::EnvelopeBlock e;
-      for (int k = 0; k <= 200; ++k) {
-        const float r = float(k) * 0.25f;
+      for (int k = 0; k <= 50; ++k) {
+        const float r = float(k);
         e.keys.push_back({0.3f * r + 0.1f * float(k % 7), r, 0, {}});
       }
       const std::string text = lw::envelope_file_text(e);
@@ -101,6 +103,12 @@ void BM_SeabedFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_SeabedFrame)->Unit(benchmark::kMicrosecond);
+
+// The normal texture, made once per run while loading.
+void BM_NormalTexture(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(bubble_texture_bytes().data());
+}
+BENCHMARK(BM_NormalTexture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

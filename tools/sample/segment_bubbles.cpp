@@ -263,40 +263,41 @@ std::vector<data::PackEntry> path_files() {
       // The diver's bubbles wobble up from his helmet.
       {"Demo/bable_nurek_",
        [](float r) {
-         return Vec3{0.08f * std::sin(r * 3.1f), 0.2f * r, 0.06f * std::cos(r * 2.3f)};
+         return Vec3{0.08f * std::sin(r * 1.1f), 0.2f * r, 0.06f * std::cos(r * 0.9f)};
        }},
       // From the nose: out in front of the face, then up.
       {"Demo/bable_z_nosa_",
        [](float r) {
-         return Vec3{0.015f * r + 0.03f * std::sin(r * 4), 0.1f * r, 0.25f * std::sqrt(r)};
+         return Vec3{0.015f * r + 0.03f * std::sin(r * 1.2f), 0.1f * r, 0.25f * std::sqrt(r)};
        }},
       {"Demo/bable_z_nosa2_",
        [](float r) {
-         return Vec3{-0.015f * r + 0.03f * std::sin(r * 3.6f), 0.1f * r, 0.25f * std::sqrt(r)};
+         return Vec3{-0.015f * r + 0.03f * std::sin(r * 1.3f), 0.1f * r, 0.25f * std::sqrt(r)};
        }},
       // From the ears: out to the sides (the left ear's side is +x here).
       {"Demo/bable_z_ucha_",
        [](float r) {
-         return Vec3{0.3f * std::sqrt(r), 0.11f * r, 0.04f * std::sin(r * 3)};
+         return Vec3{0.3f * std::sqrt(r), 0.11f * r, 0.04f * std::sin(r * 1.1f)};
        }},
       {"Demo/bable_z_ucha2_",
        [](float r) {
-         return Vec3{-0.3f * std::sqrt(r), 0.11f * r, 0.04f * std::cos(r * 3)};
+         return Vec3{-0.3f * std::sqrt(r), 0.11f * r, 0.04f * std::cos(r * 1.1f)};
        }},
       // From the mouth: a stream that curls forward and up.
       {"Demo/bable_z_ust_",
        [](float r) {
-         return Vec3{0.05f * std::sin(r * 2.5f), 0.09f * r, 0.35f * std::sqrt(r)};
+         return Vec3{0.05f * std::sin(r * 1.2f), 0.09f * r, 0.35f * std::sqrt(r)};
        }},
   };
   std::vector<data::PackEntry> out;
   for (const PathFiles& p : paths) {
     const char* axes[] = {"X", "Y", "Z"};
     for (int axis = 0; axis < 3; ++axis) {
-      // The rise runs from 0 to the path rows' top (50, or 10): keys every quarter, linear on.
+      // The rise runs from 0 to the path rows' top (50, or 10): a key at every unit, linear on.
+      // Evaluation walks the keys from the first, so every bubble pays for the keys below it.
       lw::EnvelopeBlock e;
-      for (int k = 0; k <= 200; ++k) {
-        const float r = float(k) * 0.25f;
+      for (int k = 0; k <= 50; ++k) {
+        const float r = float(k);
         e.keys.push_back({p.path(r)[size_t(axis)], r, kShapeTcb, {}});
       }
       e.pre = 1;
