@@ -198,9 +198,10 @@ lw::SceneFile seabed() {
   d.motion[5] = sampled([](float t) { return 0.12f * std::sin(t * 1.3f); });
   s.items.push_back(d);
 
-  // Sixteen streams: the most a scene's slots hold.
-  s.items.push_back(stream("Bubbles", {-4, 0, 1}));
-  s.items.push_back(stream("Bubbles_dluzsze", {4.5f, 0, 3}));
+  // Sixteen streams: the most a scene's slots hold. The longer floor stream's bubbles grow to
+  // two units across: it stands far to the side, out of the close shots.
+  s.items.push_back(stream("Bubbles", {-8, 0, 0}));
+  s.items.push_back(stream("Bubbles_dluzsze", {-16, 0, 14}));
   // The whale's blowhole, behind it along its back, and its mouth; the last one blows from the
   // start, the others from 3, 6.7 and 14 s.
   s.items.push_back(stream("Bubbles_Whale", under_parent({0, 0.7f, 3.6f}), whale_ref));
