@@ -5,12 +5,14 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/engine_state.h"
+#include "core/gl_ext.h"
 #include "core/gl_names.h"
 #include "effects/binding_table.h"
 #include "effects/bubbles/bubbles.h"
@@ -125,6 +127,48 @@ TEST_F(BubblesGlTest, TheWhalesStreamShowsNothingBeforeItsStartAndRisesAfter) {
   const Lit later = lit(frame(1, 3700));
   EXPECT_GT(first.pixels, 10);
   EXPECT_GT(later.mean_row, first.mean_row + 1);
+}
+
+// The widest run of lit pixels in any row of a frame over the black backdrop: the glass sphere
+// is dim but never black out to its rim.
+int lit_width(const std::vector<uint8_t>& rgba) {
+  int widest = 0;
+  for (int y = 0; y < kSize; ++y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < kSize; ++x) {
+      const uint8_t* p = &rgba[(size_t(y) * kSize + size_t(x)) * 4];
+      if (p[0] + p[1] + p[2] == 0) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first >= 0) widest = std::max(widest, last - first + 1);
+  }
+  return widest;
+}
+
+TEST_F(BubblesGlTest, TheVertexProgramPulsesTheRadiusByThreeTenthsOfTheSine) {
+  // One bubble of size 1 and phase 0 at the camera's height; the stream's others far above.
+  content::EffectInstance& slot = ctx.scenes[1].effects[0];  // delayed: never recycled
+  frame(1, 3500);                                            // its random state is drawn
+  BubbleState& state = effect_state<BubbleState>(slot);
+  for (Bubble& b : state.bubbles) b = Bubble{0, 0, 10000, 0, 0, 0};
+  state.bubbles[0].rise = 2;
+  std::vector<BubbleCorner> corners = state.corners;
+  for (size_t v = 0; v < 4; ++v) {
+    corners[v].size = 1;
+    corners[v].phase = 0;
+  }
+  gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, state.corner_buffer);
+  gl::glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, 0, 4 * sizeof(BubbleCorner), corners.data());
+  gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  // The pulse is theta = (t mod 6283) x 0.001 - 3.1415: +pi/2 at 4712 ms, -pi/2 at 7854 ms.
+  frame(1, 4700);  // positions lag one update
+  const int wide = lit_width(frame(1, 4712));
+  frame(1, 7840);
+  const int narrow = lit_width(frame(1, 7854));
+  EXPECT_GT(narrow, 6);
+  // 1.3 / 0.7; a cosine where the sine belongs would give the same width twice.
+  EXPECT_NEAR(double(wide) / double(narrow), 1.3 / 0.7, 0.25) << wide << " / " << narrow;
 }
 
 TEST_F(BubblesGlTest, TheFrameLeavesTheCleanStateAndTheMatrices) {
