@@ -13,10 +13,6 @@ namespace zarvo::effects {
 
 namespace {
 
-// The rows of the families built so far. Later families add theirs in this order: fractal
-// volumes, wave-deformed objects, boid swarms, bubbles, electro surfaces, electro ribbons, soft
-// bodies, light blobs, then the single rows (metaballs, the two pictures, the screen blur, the
-// typed login text).
 // Bubbles: param[3..8], [10], [11] and [38] are integers, [16] and the colours [40..47] floats.
 constexpr std::array<ParamWord, 18> bubble_words(std::array<int32_t, 8> p3_to_11, float start_s,
                                                  int32_t count, std::array<float, 4> diffuse,
@@ -72,6 +68,10 @@ constexpr auto kEar2 =
 constexpr auto kMouth =
     bubble_words({50, 8000, 3000, 1, 30, 4, 1, 200}, 0, 40, kFaceDiffuse, kHalfGrey);
 
+// The rows of the families built so far. Later families add theirs in this order: fractal
+// volumes, wave-deformed objects, boid swarms, bubbles, electro surfaces, electro ribbons, soft
+// bodies, light blobs, then the single rows (metaballs, the two pictures, the screen blur, the
+// typed login text).
 // Not constexpr: the rows' variants are routines of their families' own signatures, which only a
 // cast makes slot routine references (see as_variant); rows_fit is checked on first use instead.
 const BindingRow kRows[] = {
