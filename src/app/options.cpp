@@ -75,6 +75,8 @@ const char* options_usage() {
          "  --fps N                frames per second of --capture and --benchmark (default 30)\n"
          "  --benchmark            play the whole demo headless and report frame times per\n"
          "                         timeline entry\n"
+         "  --no-post              draw without glow, depth of field and colour grading, to\n"
+         "                         see or time the scenes without them\n"
          "  --gl-info              print the graphics driver and its capability table\n"
          "  --version              print the version\n"
          "  --help                 show this text\n"
@@ -84,7 +86,10 @@ const char* options_usage() {
          "advances one frame per frame, whatever the speed of the machine. Their pictures are\n"
          "exactly --size, and relative --out and --capture files are named from the current\n"
          "folder, not from --data. A time after the end of the demo is refused. Without a\n"
-         "display the demo cannot be played: --capture or --frame render it instead.\n";
+         "display the demo cannot be played: --capture or --frame render it instead.\n"
+         "The number typed in the login scene changes from run to run, seeded from the\n"
+         "clock; headless runs seed it from a fixed value, so that their pictures are the\n"
+         "same whenever they are made.\n";
 }
 
 ParsedOptions parse_options(int argc, const char* const* argv) {
@@ -155,6 +160,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
     } else if (arg == "--benchmark") {
       o.mode = PlayerMode::Benchmark;
       ++headless_modes;
+    } else if (arg == "--no-post") {
+      o.post_passes = false;
     } else if (arg == "--gl-info") {
       o.mode = PlayerMode::GlInfo;
       ++headless_modes;

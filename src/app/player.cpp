@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "app/capture.h"
 #include "app/engine_state.h"
@@ -25,6 +26,7 @@
 #include "core/error.h"
 #include "core/gl_names.h"
 #include "data/archive.h"
+#include "data/clip_script.h"
 #include "data/demo_script.h"
 #include "data/frame_driver.h"
 #include "data/timeline.h"
@@ -163,8 +165,7 @@ void load(Player& p) {
   platform::gamma_set(p.window, p.gamma.ramp);
   gl_state_init(ctx, p.engine);
   data::script_load_scenes(data::kDemoScriptPath, ctx);
-  // The clip script ("Demo/ClipScript.txt") is read here, before the binding: its reader is not
-  // built yet, so no clip table exists.
+  data::clip_script_read(data::kClipScriptPath, ctx);
   effects::effects_bind(ctx);
   ctx.loading = 0;
   ctx.warmup = 1;
@@ -315,6 +316,7 @@ void install_hooks(Player& p) {
     loading_tick(p.ctx, steps, [&p] { platform::repaint(p.window); });
   };
   ctx.hooks.clock_ms = [&p] { return static_cast<int32_t>(p.clock()); };
+  ctx.hooks.calendar_seconds = [&p] { return calendar_seconds(p.options.mode); };
   ctx.hooks.load_scene = [&p](core::DemoContext& ctx, content::Scene& scene, const char* path) {
     engine_load_scene(ctx, p.engine, scene, path);
   };
@@ -336,6 +338,15 @@ void install_hooks(Player& p) {
     if (!p.ctx.warmup && p.ctx.hooks.loading_tick) p.ctx.hooks.loading_tick(steps);
   });
 }
+
+}  // namespace
+
+int64_t calendar_seconds(PlayerMode mode) {
+  if (mode == PlayerMode::Play) return static_cast<int64_t>(std::time(nullptr));
+  return kHeadlessCalendarSeconds;
+}
+
+namespace {
 
 int run(Player& p, const PlayerOptions& options) {
   core::DemoContext& ctx = p.ctx;
@@ -367,6 +378,7 @@ int run(Player& p, const PlayerOptions& options) {
     p.music_from_ms = options.start_ms;
   }
   if (options.mode == PlayerMode::Frame) ctx.start_time = options.frame_ms;
+  ctx.post_passes = options.post_passes ? core::POST_ALL : 0u;
   if (headless(p)) {
     // The clock follows the frames, so the music cannot play along; a video gets the file.
     p.clock = [&p] { return p.captured * 1000 / std::max(p.options.fps, 1); };

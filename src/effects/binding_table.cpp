@@ -6,12 +6,33 @@
 #include <string>
 
 #include "effects/bubbles/bubbles.h"
+#include "effects/fractal/fractal.h"
 #include "effects/picture/picture.h"
 #include "effects/screen_blur/screen_blur.h"
+#include "effects/typing/typing.h"
 
 namespace zarvo::effects {
 
 namespace {
+
+// The rows of the families built so far. Later families add theirs in this order: fractal
+// volumes, wave-deformed objects, boid swarms, bubbles, electro surfaces, electro ribbons, soft
+// bodies, light blobs, then the single rows (metaballs, the two pictures, the screen blur, the
+// typed login text).
+// Fractal volumes: param[1] edge, param[38] slices, param[40..42] threshold, param[44..45]
+// brightness and alpha.
+constexpr ParamWord kFractal4D[] = {
+    int_word(1, 256),     int_word(38, 50),      float_word(40, 0.5f), float_word(41, 0.5f),
+    float_word(42, 0.5f), float_word(44, 0.04f), float_word(45, 0.4f)};
+constexpr ParamWord kFractalSmall1[] = {
+    int_word(1, 64),      int_word(38, 35),      float_word(40, 0.5f), float_word(41, 0.5f),
+    float_word(42, 0.5f), float_word(44, 0.05f), float_word(45, 0.7f)};
+constexpr ParamWord kFractalSmall2[] = {
+    int_word(1, 64),      int_word(38, 35),      float_word(40, 0.5f), float_word(41, 0.5f),
+    float_word(42, 0.5f), float_word(44, 0.02f), float_word(45, 0)};
+constexpr ParamWord kFractalBrain[] = {
+    int_word(1, 256),     int_word(38, 50),      float_word(40, 0.2f), float_word(41, 0.5f),
+    float_word(42, 0.8f), float_word(44, 0.05f), float_word(45, 0.7f)};
 
 // Bubbles: param[3..8], [10], [11] and [38] are integers, [16] and the colours [40..47] floats.
 constexpr std::array<ParamWord, 18> bubble_words(std::array<int32_t, 8> p3_to_11, float start_s,
@@ -68,38 +89,42 @@ constexpr auto kEar2 =
 constexpr auto kMouth =
     bubble_words({50, 8000, 3000, 1, 30, 4, 1, 200}, 0, 40, kFaceDiffuse, kHalfGrey);
 
-// The rows of the families built so far. Later families add theirs in this order: fractal
-// volumes, wave-deformed objects, boid swarms, bubbles, electro surfaces, electro ribbons, soft
-// bodies, light blobs, then the single rows (metaballs, the two pictures, the screen blur, the
-// typed login text).
-// Not constexpr: the rows' variants are routines of their families' own signatures, which only a
-// cast makes slot routine references (see as_variant); rows_fit is checked on first use instead.
+// The typed login text: param[16] the time the cursor may show from, param[38] the entries read.
+constexpr ParamWord kTypingLogin[] = {float_word(16, 3500), int_word(38, 527)};
+
+// Variants have each family's own signature, which no constant expression converts to the slot's
+// routine reference: the rows are made when the program starts.
 const BindingRow kRows[] = {
-    {"Bubbles", &kBubbleFamily, as_variant(&bubbles_cone), "", kBubbles},
-    {"Bubbles_dluzsze", &kBubbleFamily, as_variant(&bubbles_cone), "", kBubblesLonger},
-    {"Bubbles_Whale", &kBubbleFamily, as_variant(&bubbles_delayed), "", kWhale},
-    {"Bubbles_Whale2", &kBubbleFamily, as_variant(&bubbles_delayed), "", kWhale2},
-    {"Bubbles_Whale3", &kBubbleFamily, as_variant(&bubbles_delayed), "", kWhale3},
-    {"Bubbles_Whale4", &kBubbleFamily, as_variant(&bubbles_delayed), "", kWhale4},
-    {"Bubbles_Whale5", &kBubbleFamily, as_variant(&bubbles_delayed), "", kWhale5},
-    {"Bubbles_Dziad", &kBubbleFamily, as_variant(&bubbles_wide), "", kStatue},
-    {"Bubbles_Dziad_Spada", &kBubbleFamily, as_variant(&bubbles_wide), "", kStatueFalls},
-    {"Bubbles_Dziad_Spada_Bok", &kBubbleFamily, as_variant(&bubbles_ring), "", kStatueFallsSide},
-    {"Bubbles_Nurek", &kBubbleFamily, as_variant(&bubbles_path),
+    {"4DFractal", &kFractalFamily, effect_variant(volume_fractal), "", kFractal4D},
+    {"Small_4DFractal_1", &kFractalFamily, effect_variant(volume_small_1), "", kFractalSmall1},
+    {"Small_4DFractal_2", &kFractalFamily, effect_variant(volume_small_2), "", kFractalSmall2},
+    {"3DBrain", &kFractalFamily, effect_variant(volume_brain), "", kFractalBrain},
+    {"Bubbles", &kBubbleFamily, effect_variant(bubbles_cone), "", kBubbles},
+    {"Bubbles_dluzsze", &kBubbleFamily, effect_variant(bubbles_cone), "", kBubblesLonger},
+    {"Bubbles_Whale", &kBubbleFamily, effect_variant(bubbles_delayed), "", kWhale},
+    {"Bubbles_Whale2", &kBubbleFamily, effect_variant(bubbles_delayed), "", kWhale2},
+    {"Bubbles_Whale3", &kBubbleFamily, effect_variant(bubbles_delayed), "", kWhale3},
+    {"Bubbles_Whale4", &kBubbleFamily, effect_variant(bubbles_delayed), "", kWhale4},
+    {"Bubbles_Whale5", &kBubbleFamily, effect_variant(bubbles_delayed), "", kWhale5},
+    {"Bubbles_Dziad", &kBubbleFamily, effect_variant(bubbles_wide), "", kStatue},
+    {"Bubbles_Dziad_Spada", &kBubbleFamily, effect_variant(bubbles_wide), "", kStatueFalls},
+    {"Bubbles_Dziad_Spada_Bok", &kBubbleFamily, effect_variant(bubbles_ring), "", kStatueFallsSide},
+    {"Bubbles_Nurek", &kBubbleFamily, effect_variant(bubbles_path),
      "Demo/bable_nurek_X.env\nDemo/bable_nurek_Y.env\nDemo/bable_nurek_Z.env", kDiver},
-    {"Bubbles_Nos1", &kBubbleFamily, as_variant(&bubbles_path),
+    {"Bubbles_Nos1", &kBubbleFamily, effect_variant(bubbles_path),
      "Demo/bable_z_nosa_X.env\nDemo/bable_z_nosa_Y.env\nDemo/bable_z_nosa_Z.env", kNose1},
-    {"Bubbles_Nos2", &kBubbleFamily, as_variant(&bubbles_path),
+    {"Bubbles_Nos2", &kBubbleFamily, effect_variant(bubbles_path),
      "Demo/bable_z_nosa2_X.env\nDemo/bable_z_nosa2_Y.env\nDemo/bable_z_nosa2_Z.env", kNose2},
-    {"Bubbles_Ucho1", &kBubbleFamily, as_variant(&bubbles_path),
+    {"Bubbles_Ucho1", &kBubbleFamily, effect_variant(bubbles_path),
      "Demo/bable_z_ucha_X.env\nDemo/bable_z_ucha_Y.env\nDemo/bable_z_ucha_Z.env", kEar1},
-    {"Bubbles_Ucho2", &kBubbleFamily, as_variant(&bubbles_path),
+    {"Bubbles_Ucho2", &kBubbleFamily, effect_variant(bubbles_path),
      "Demo/bable_z_ucha2_X.env\nDemo/bable_z_ucha2_Y.env\nDemo/bable_z_ucha2_Z.env", kEar2},
-    {"Bubbles_Usta", &kBubbleFamily, as_variant(&bubbles_path),
+    {"Bubbles_Usta", &kBubbleFamily, effect_variant(bubbles_path),
      "Demo/bable_z_ust_X.env\nDemo/bable_z_ust_Y.env\nDemo/bable_z_ust_Z.env", kMouth},
     {"PleaseDontDissappear", &kPictureFamily, nullptr, "Demo/Please_dont_dissappear.png", {}},
     {"Apocalypse", &kPictureFamily, nullptr, "Demo/Apocalypse.png", {}},
     {"HorizontalGaussian", &kScreenBlurFamily, nullptr, "", {}},
+    {"Typing_Login", &kTypingFamily, nullptr, kLoginTimingPath, kTypingLogin},
 };
 
 bool rows_fit() {

@@ -3,6 +3,7 @@
 
 namespace zarvo::tools::sample {
 
+Segment fractal_segment();  // segment_fractals.cpp
 Segment bubbles_segment();  // segment_bubbles.cpp
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 // Each effect family adds its segment here, in the order the demo shows them.
 std::vector<Segment> make_segments() {
   std::vector<Segment> out;
+  out.push_back(fractal_segment());
   out.push_back(bubbles_segment());
   return out;
 }

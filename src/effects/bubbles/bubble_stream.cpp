@@ -153,7 +153,7 @@ BubbleRoutine bubble_routine(const EffectInstance& slot) {
   if (slot.variant == nullptr) {
     throw core::DemoError(slot.file_name, "a bubble stream without its motion routine");
   }
-  return variant_routine<BubbleRoutine>(slot);
+  return effect_variant_of<void(EffectInstance&, int32_t)>(slot);
 }
 
 BubbleState& bubble_stream_init(EffectInstance& slot) {
