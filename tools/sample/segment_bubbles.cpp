@@ -201,7 +201,7 @@ lw::SceneFile seabed() {
   // Sixteen streams: the most a scene's slots hold. The longer floor stream's bubbles grow to
   // two units across: it stands far to the side, out of the close shots.
   s.items.push_back(stream("Bubbles", {-8, 0, 0}));
-  s.items.push_back(stream("Bubbles_dluzsze", {-16, 0, 14}));
+  s.items.push_back(stream("Bubbles_dluzsze", {-24, 0, 20}));
   // The whale's blowhole, behind it along its back, and its mouth; the last one blows from the
   // start, the others from 3, 6.7 and 14 s.
   s.items.push_back(stream("Bubbles_Whale", under_parent({0, 0.7f, 3.6f}), whale_ref));
