@@ -84,6 +84,15 @@ constexpr int kElectroSetColour = 2;
 constexpr int kElectroUnitTurbulence = 0;
 constexpr int kElectroUnitColour = 1;
 
+// Bubbles (their program texts are fixed and name these numbers as they stand): the vertex
+// program's camera axes R, -R, U, -U in locals 0 to 3, the sine and cosine series, the pulse
+// phase; the fragment program's camera forward axis.
+constexpr int kBubbleLocalAxes = 0;
+constexpr int kBubbleLocalSine = 4;
+constexpr int kBubbleLocalCosine = 5;
+constexpr int kBubbleLocalPulse = 6;
+constexpr int kBubbleLocalForward = 0;
+
 // ---- Generic vertex attributes ----
 
 // (first weight, first row index, second weight, second row index); a row index is

@@ -223,8 +223,8 @@ TEST_F(SampleContent, ObjectsAndEveryImageFrameRead) {
 
 // The effect nulls of the sample: every row of the binding table is placed, a null with another
 // name stays unbound, and every file a placed effect loads is there and reads as the effect reads
-// it: the pictures decode, objects read, the typed login's timing file and font atlas and the
-// light blobs' path scenes read.
+// it: the pictures decode, objects read, the typed login's timing file and font atlas, the light
+// blobs' path scenes and the bubble paths' envelope files (one a line) read.
 TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
   std::set<std::string> bound, unbound;
   auto decodes = [](const char* path) {
@@ -260,7 +260,17 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
         EXPECT_GT(content::lwo_read(row->file_name)->triangle_count, 0) << row->file_name;
         continue;
       }
-      decodes(row->file_name);
+      std::istringstream names(row->file_name);
+      for (std::string name; std::getline(names, name);) {
+        if (!name.ends_with(".env")) {
+          decodes(name.c_str());
+          continue;
+        }
+        SCOPED_TRACE(name);
+        content::Envelope e;
+        content::envelope_load_file(e, name.c_str());
+        EXPECT_GT(e.key_count, 1);
+      }
     }
   }
   std::set<std::string> rows;
@@ -275,7 +285,8 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
 TEST_F(SampleContent, SolidObjectsAreClosedAndFaceOut) {
   for (const char* path :
        {"Demo/Serpent.lwo", "Demo/Glass.lwo", "Demo/Orb.lwo", "Demo/Cube.lwo", "Demo/Knot.lwo",
-        "Demo/SoftBody.lwo", "Demo/SoftBody2.lwo", "Demo/Meta.lwo", "Demo/SoftBox.lwo"}) {
+        "Demo/SoftBody.lwo", "Demo/SoftBody2.lwo", "Demo/Meta.lwo", "Demo/SoftBox.lwo",
+        "Demo/BubbleWhale.lwo", "Demo/BubbleDiver.lwo", "Demo/BubbleStatue.lwo"}) {
     SCOPED_TRACE(path);
     const std::unique_ptr<content::LwoObject> o = content::lwo_read(path);
     // One id per place: a lattice repeats its points along a texture seam and at a pole.

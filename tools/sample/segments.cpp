@@ -8,6 +8,7 @@ namespace zarvo::tools::sample {
 
 Segment fractal_segment();  // segment_fractals.cpp
 Segment electro_segment();  // segment_electro.cpp
+Segment bubbles_segment();  // segment_bubbles.cpp
 
 namespace {
 
@@ -18,6 +19,7 @@ std::vector<Segment> make_segments() {
   out.push_back(blobs_segment());
   out.push_back(softbody_segment());
   out.push_back(electro_segment());
+  out.push_back(bubbles_segment());
   return out;
 }
 
