@@ -23,7 +23,9 @@ const Subcommand kSubcommands[] = {
 void usage(std::FILE* out) {
   std::fprintf(out, "usage: zarvo-tool COMMAND [ARGS...]\n\ncommands:\n");
   for (const Subcommand& c : kSubcommands) std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
-  std::fprintf(out, "\nzarvo-tool COMMAND --help shows the usage of one command.\n");
+  std::fprintf(out,
+               "\nzarvo-tool COMMAND --help shows the usage of one command;\n"
+               "zarvo-tool --version prints the version.\n");
 }
 
 int run(int argc, char** argv) {
@@ -31,11 +33,16 @@ int run(int argc, char** argv) {
     usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("zarvo-tool %s\n", ZARVO_VERSION);
+    return 0;
+  }
   for (const Subcommand& c : kSubcommands) {
     if (c.run != nullptr && std::strcmp(c.name, argv[1]) == 0) return c.run(argc - 2, argv + 2);
   }
-  std::fprintf(stderr, "zarvo-tool: unknown command \"%s\"\n", argv[1]);
-  usage(stderr);
+  std::fprintf(
+      stderr, "zarvo-tool: unknown command \"%s\"\nTry 'zarvo-tool --help' for more information.\n",
+      argv[1]);
   return 2;
 }
 

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <numeric>
 
 #include "app/capture.h"
 #include "app/engine_state.h"
@@ -64,6 +66,10 @@ struct Player {
   std::string capture_error;  // set when a capture fails; the run ends with it
   std::vector<BenchmarkEntry> benchmark;
   int32_t music_from_ms = 0;  // where the music starts: the --start time, else its beginning
+  ProgressLine progress;
+  // Frame: the indices of `options.frame_times` in time order, and how many are written.
+  std::vector<size_t> frame_order;
+  size_t frames_written = 0;
 };
 
 // Returns false when no display answered and SDL fell back to the offscreen driver by itself,
@@ -75,17 +81,39 @@ bool start_video(bool headless) {
   return platform::video_driver() != "offscreen" || std::getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
-// --start and --frame name a time the demo reaches: the frame driver ends the demo at the first
-// frame after the earlier of its end and its timeline's last time.
-void check_time_in_demo(const core::DemoContext& ctx, const PlayerOptions& options) {
+// --start, --frame, --end and --duration name times the demo reaches: the frame driver ends the
+// demo at the first frame after the earlier of its end and its timeline's last time. Returns the
+// time playback ends after: --end, --start (or the script's start) plus --duration, or the
+// script's end.
+int32_t check_times_in_demo(const core::DemoContext& ctx, const PlayerOptions& options) {
   const int32_t end = std::min(ctx.end_time, ctx.duration);
-  const bool frame = options.mode == PlayerMode::Frame;
-  const int32_t asked = frame ? options.frame_ms : options.start_ms;
-  if (asked <= end) return;
-  throw core::DemoError("",
-                        std::string(frame ? "--frame " : "--start ") + format_time(asked) +
-                            " is after the end of the demo, which lasts " + format_time(end),
-                        "Error", 2);
+  auto refuse = [end](const std::string& option, int32_t asked) {
+    throw core::DemoError("",
+                          option + " " + format_time(asked) +
+                              " is after the end of the demo, which lasts " + format_time(end),
+                          "Error", 2);
+  };
+  if (options.mode == PlayerMode::Frame) {
+    for (int32_t t : options.frame_times) {
+      if (t > end) refuse("--frame", t);
+    }
+    return ctx.end_time;
+  }
+  if (options.start_ms > end) refuse("--start", options.start_ms);
+  const int32_t start = options.start_ms >= 0 ? options.start_ms : ctx.start_time;
+  if (options.end_ms < 0 && options.duration_ms < 0) return ctx.end_time;
+  const bool by_end = options.end_ms >= 0;
+  const int64_t stop = by_end ? options.end_ms : int64_t(start) + options.duration_ms;
+  const std::string option = by_end ? "--end" : "--duration";
+  if (stop > end) refuse(option, static_cast<int32_t>(std::min<int64_t>(stop, INT32_MAX)));
+  if (stop <= start) {
+    throw core::DemoError("",
+                          option + " " +
+                              format_time(by_end ? options.end_ms : options.duration_ms) +
+                              " ends playback before it starts at " + format_time(start),
+                          "Error", 2);
+  }
+  return static_cast<int32_t>(stop);
 }
 
 // Builds the capability table on a throw-away hidden window; also reads the display's gamma.
@@ -178,7 +206,8 @@ void finish_capture(Player& p) {
   if (!p.video.is_open()) return;
   std::string error;
   if (!p.video.close(&error)) p.capture_error = p.options.out_path + ": " + error;
-  if (isatty(STDERR_FILENO)) std::fputc('\n', stderr);
+  p.progress.end();
+  if (p.options.quiet) return;
   // The capture's speed, for the user and for benchmarks.
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - p.capture_started).count();
@@ -201,10 +230,58 @@ void print_benchmark(const Player& p) {
   }
 }
 
+// The picture as a PNG file. Its alpha is the renderer's scratch value, not coverage: only the
+// colours are kept. False and the run's error when it cannot be written.
+bool write_picture(Player& p, const std::string& path, const std::vector<uint8_t>& rgba, int width,
+                   int height) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(rgba.size() / 4 * 3);
+  for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), &rgba[i], &rgba[i + 3]);
+  std::string error;
+  if (content::png_write_file(path, rgb.data(), width, height, 3, &error)) return true;
+  p.capture_error = path + ": " + error;
+  return false;
+}
+
+// The progress of frame-by-frame work: where in the demo it is and how fast it goes.
+void show_frame_progress(Player& p, int32_t t) {
+  if (!p.progress.enabled()) return;
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - p.capture_started).count();
+  const double demo = static_cast<double>(p.captured) / p.options.fps;
+  char line[160];
+  std::snprintf(line, sizeof line, "zarvo: %6.1f s of %.1f s, %lld frames, %.2fx real time",
+                t / 1000.0, std::min(p.ctx.end_time, p.ctx.duration) / 1000.0,
+                static_cast<long long>(p.captured), wall > 0 ? demo / wall : 0.0);
+  p.progress.show(line);
+}
+
+// Frame: writes the picture of the time in force, then moves the clock to the next time asked
+// for, drawn as if playback began there, or ends the run after the last.
+void keep_still(Player& p, const std::vector<uint8_t>& rgba, int width, int height) {
+  const std::vector<int32_t>& times = p.options.frame_times;
+  const size_t index = p.frame_order[p.frames_written];
+  const bool numbered = out_pattern_valid(p.options.out_path);
+  const std::string path =
+      numbered ? out_pattern_name(p.options.out_path, static_cast<int>(index)) : p.options.out_path;
+  if (!write_picture(p, path, rgba, width, height) || ++p.frames_written == times.size()) {
+    p.progress.end();
+    shutdown(p);
+    return;
+  }
+  if (times.size() > 1) {
+    char line[96];
+    std::snprintf(line, sizeof line, "zarvo: frame %zu of %zu", p.frames_written + 1, times.size());
+    p.progress.show(line);
+  }
+  data::frame_seek(p.ctx);
+}
+
 // Keeps the frame just drawn (before the swap), as the mode asks, and moves the frame clock on.
 void capture(Player& p, int32_t t, std::chrono::steady_clock::time_point frame_start) {
   if (!headless(p)) return;
   const core::DemoContext& ctx = p.ctx;
+  if (p.captured == 0) p.capture_started = std::chrono::steady_clock::now();
   ++p.captured;
   if (p.options.mode == PlayerMode::Benchmark) {
     glFinish();
@@ -220,29 +297,33 @@ void capture(Player& p, int32_t t, std::chrono::steady_clock::time_point frame_s
       p.benchmark.push_back(e);
     }
     p.benchmark.back().frame_ms.push_back(ms);
+    show_frame_progress(p, t);
     return;
   }
   // The client area below the window's extra row (see the size handler): exactly --size.
   const Rect picture = {0, 0, ctx.client_width, ctx.client_height};
   const std::vector<uint8_t> rgba = read_frame(picture.x, picture.y, picture.width, picture.height);
   if (p.options.mode == PlayerMode::Frame) {
-    // The picture's alpha is the renderer's scratch value, not coverage: keep the colours only.
-    std::vector<uint8_t> rgb;
-    rgb.reserve(rgba.size() / 4 * 3);
-    for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), &rgba[i], &rgba[i + 3]);
-    std::string error;
-    if (!content::png_write_file(p.options.out_path, rgb.data(), picture.width, picture.height, 3,
-                                 &error)) {
-      p.capture_error = p.options.out_path + ": " + error;
+    keep_still(p, rgba, picture.width, picture.height);
+    return;
+  }
+  if (!p.options.frames_dir.empty()) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%06lld.png", static_cast<long long>(p.captured - 1));
+    if (!write_picture(p, (std::filesystem::path(p.options.frames_dir) / name).string(), rgba,
+                       picture.width, picture.height)) {
+      p.progress.end();
+      shutdown(p);
+      return;
     }
-    shutdown(p);
+    show_frame_progress(p, t);
     return;
   }
   if (!p.video.is_open()) {
     std::string error;
     const std::string music = access("demo.mp3", R_OK) == 0 ? "demo.mp3" : "";
     if (!p.video.open(p.options.out_path, picture.width, picture.height, p.options.fps, music,
-                      p.music_from_ms, &error)) {
+                      p.music_from_ms, p.options.crf, &error)) {
       p.capture_error = p.options.out_path + ": " + error;
       shutdown(p);
       return;
@@ -255,14 +336,7 @@ void capture(Player& p, int32_t t, std::chrono::steady_clock::time_point frame_s
     shutdown(p);
     return;
   }
-  if (isatty(STDERR_FILENO) && p.captured % 10 == 0) {
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - p.capture_started).count();
-    const double demo = static_cast<double>(p.captured) / p.options.fps;
-    std::fprintf(stderr, "\rzarvo: %6.1f s of %.1f s, %lld frames, %.2fx real time ", t / 1000.0,
-                 std::min(ctx.end_time, ctx.duration) / 1000.0, static_cast<long long>(p.captured),
-                 wall > 0 ? demo / wall : 0.0);
-  }
+  show_frame_progress(p, t);
 }
 
 void paint(Player& p) {
@@ -286,6 +360,7 @@ void paint(Player& p) {
   glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
   if (data::frame_drive(t, ctx) == 0) return;
   if (ctx.quit_requested) {
+    p.progress.end();
     finish_capture(p);
     shutdown(p);
     return;
@@ -311,6 +386,12 @@ void install_hooks(Player& p) {
   ctx.hooks.loading_tick = [&p](int32_t steps) {
     if (platform::quit_requested()) throw RunCancelled{};
     loading_tick(p.ctx, steps, [&p] { platform::repaint(p.window); });
+    if (headless(p) && p.ctx.progress_total > 0) {
+      char line[64];
+      std::snprintf(line, sizeof line, "zarvo: loading %d%%",
+                    std::min(100, p.ctx.progress * 100 / p.ctx.progress_total));
+      p.progress.show(line);
+    }
   };
   ctx.hooks.clock_ms = [&p] { return static_cast<int32_t>(p.clock()); };
   ctx.hooks.load_scene = [&p](core::DemoContext& ctx, content::Scene& scene, const char* path) {
@@ -338,6 +419,7 @@ void install_hooks(Player& p) {
 int run(Player& p, const PlayerOptions& options) {
   core::DemoContext& ctx = p.ctx;
   p.options = options;
+  p.progress = ProgressLine(options.quiet);
   const bool display = start_video(headless(p));
   if (!display && options.mode == PlayerMode::Play) {
     throw core::DemoError("",
@@ -345,7 +427,7 @@ int run(Player& p, const PlayerOptions& options) {
                           "--capture FILE.mp4 or --frame M:S:MS --out FILE.png render the demo "
                           "without one");
   }
-  if (!display) std::fprintf(stderr, "zarvo: no display, running offscreen\n");
+  if (!display && !options.quiet) std::fprintf(stderr, "zarvo: no display, running offscreen\n");
   if (options.mode == PlayerMode::GlInfo) return print_gl_info(p);
   if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
     throw core::DemoError(options.data_dir, "cannot enter the folder");
@@ -355,7 +437,7 @@ int run(Player& p, const PlayerOptions& options) {
   if (ctx.quit_requested) {
     throw core::DemoError(data::kDemoScriptPath, "the demo ends before it starts");
   }
-  check_time_in_demo(ctx, options);
+  const int32_t end_time = check_times_in_demo(ctx, options);
   // Headless runs never play sound, so they open no audio device; a video takes the file itself.
   if (!headless(p)) music_open("demo.mp3");
   probe(p);
@@ -364,11 +446,33 @@ int run(Player& p, const PlayerOptions& options) {
     ctx.start_time = options.start_ms;
     p.music_from_ms = options.start_ms;
   }
-  if (options.mode == PlayerMode::Frame) ctx.start_time = options.frame_ms;
+  ctx.end_time = end_time;
+  if (options.mode == PlayerMode::Frame) {
+    // The times in order; the frame clock visits each one.
+    p.frame_order.resize(options.frame_times.size());
+    std::iota(p.frame_order.begin(), p.frame_order.end(), size_t{0});
+    std::stable_sort(p.frame_order.begin(), p.frame_order.end(), [&options](size_t a, size_t b) {
+      return options.frame_times[a] < options.frame_times[b];
+    });
+    ctx.start_time = options.frame_times[p.frame_order[0]];
+  }
+  if (!options.frames_dir.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(options.frames_dir, error);
+    if (error)
+      throw core::DemoError(options.frames_dir, "cannot make the folder: " + error.message());
+  }
   ctx.post_passes = options.post_passes ? core::POST_ALL : 0u;
   if (headless(p)) {
     // The clock follows the frames, so the music cannot play along; a video gets the file.
-    p.clock = [&p] { return p.captured * 1000 / std::max(p.options.fps, 1); };
+    p.clock = [&p]() -> int64_t {
+      if (p.options.mode == PlayerMode::Frame) {
+        const std::vector<int32_t>& times = p.options.frame_times;
+        const size_t next = std::min(p.frames_written, times.size() - 1);
+        return times[p.frame_order[next]] - times[p.frame_order[0]];
+      }
+      return p.captured * 1000 / std::max(p.options.fps, 1);
+    };
     ctx.loop = 0;
   }
   // Nobody can answer a dialog on a display that does not exist.

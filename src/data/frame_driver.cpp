@@ -72,6 +72,10 @@ void restart_effects(content::Scene& scene) {
   for (int i = 0; i < count; ++i) scene.effects[i].restart = 1;
 }
 
+void frame_seek(core::DemoContext& ctx) {
+  ctx.last_scene = nullptr;
+}
+
 int frame_drive(int32_t t, core::DemoContext& ctx) {
   if (ctx.warmup) return warmup_step(ctx);
 

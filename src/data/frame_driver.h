@@ -16,6 +16,10 @@ namespace zarvo::data {
 // `ctx.quit_requested`; looping sets `clock_start` from `ctx.hooks.clock_ms`.
 int frame_drive(int32_t t, core::DemoContext& ctx);
 
+// Makes the next frame look as if playback had begun at its time, whatever was shown before (a
+// seek, or the next of several stills): the scene it shows restarts its effects.
+void frame_seek(core::DemoContext& ctx);
+
 // Sets `restart` in each of the scene's effect slots.
 void restart_effects(content::Scene& scene);
 
