@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <numeric>
 
 #include "app/capture.h"
 #include "app/engine_state.h"
@@ -20,6 +19,7 @@
 #include "app/music.h"
 #include "app/options.h"
 #include "app/picture.h"
+#include "app/playback.h"
 #include "app/setup_dialog.h"
 #include "app/setup_logic.h"
 #include "content/image_writer.h"
@@ -67,9 +67,10 @@ struct Player {
   std::vector<BenchmarkEntry> benchmark;
   int32_t music_from_ms = 0;  // where the music starts: the --start time, else its beginning
   ProgressLine progress;
-  // Frame: the indices of `options.frame_times` in time order, and how many are written.
-  std::vector<size_t> frame_order;
-  size_t frames_written = 0;
+  size_t frames_written = 0;  // Frame: pictures written
+  bool playing = false;       // the first frame of playback has started the clock
+  PlaybackControl playback;   // pause and seeks
+  std::string title;          // the window title set last
 };
 
 // Returns false when no display answered and SDL fell back to the offscreen driver by itself,
@@ -256,14 +257,14 @@ void show_frame_progress(Player& p, int32_t t) {
   p.progress.show(line);
 }
 
-// Frame: writes the picture of the time in force, then moves the clock to the next time asked
-// for, drawn as if playback began there, or ends the run after the last.
+// Frame: writes the picture of the time in force, then seeks to the next time asked for, as the
+// seek keys of a window do, or ends the run after the last.
 void keep_still(Player& p, const std::vector<uint8_t>& rgba, int width, int height) {
   const std::vector<int32_t>& times = p.options.frame_times;
-  const size_t index = p.frame_order[p.frames_written];
+  const int index = static_cast<int>(p.frames_written);
   const bool numbered = out_pattern_valid(p.options.out_path);
   const std::string path =
-      numbered ? out_pattern_name(p.options.out_path, static_cast<int>(index)) : p.options.out_path;
+      numbered ? out_pattern_name(p.options.out_path, index) : p.options.out_path;
   if (!write_picture(p, path, rgba, width, height) || ++p.frames_written == times.size()) {
     p.progress.end();
     shutdown(p);
@@ -274,7 +275,7 @@ void keep_still(Player& p, const std::vector<uint8_t>& rgba, int width, int heig
     std::snprintf(line, sizeof line, "zarvo: frame %zu of %zu", p.frames_written + 1, times.size());
     p.progress.show(line);
   }
-  data::frame_seek(p.ctx);
+  playback_seek(p.playback, p.ctx, p.clock(), times[p.frames_written]);
 }
 
 // Keeps the frame just drawn (before the swap), as the mode asks, and moves the frame clock on.
@@ -348,9 +349,14 @@ void paint(Player& p) {
     platform::swap_buffers(p.window);
     if (!ctx.warmup) return;
   }
-  int32_t t = static_cast<int32_t>(p.clock()) + ctx.start_time - ctx.clock_start;
-  if (!ctx.warmup && !ctx.loading && ctx.clock_start == -1) {
+  int32_t t = playback_time(p.playback, ctx, p.clock());
+  // Seeks move `clock_start` anywhere, -1 included: the player keeps its own note of the start.
+  if (!ctx.warmup && !ctx.loading && !p.playing) {
+    p.playing = true;
     music_start(ctx.music_off != 0, p.music_from_ms);
+    p.playback.music = !headless(p) && ctx.music_off == 0;
+    p.playback.music_offset = p.music_from_ms - ctx.start_time;
+    p.playback.step_ms = 1000 / std::max(p.options.fps, 1);
     ctx.clock_start = static_cast<int32_t>(p.clock());
     t = ctx.start_time;
     data::archive_close();
@@ -373,7 +379,11 @@ void paint(Player& p) {
   glEnable(GL_CULL_FACE);
   glFlush();
   if (!ctx.fullscreen) {
-    if (std::optional<std::string> title = p.frame_rate.frame(platform::clock_ms())) {
+    std::optional<std::string> title = p.frame_rate.frame(platform::clock_ms());
+    // Paused, the title says where; the frame rate comes back with the next period after.
+    if (std::optional<std::string> paused = playback_title(p.playback)) title = paused;
+    if (title && *title != p.title) {
+      p.title = *title;
       platform::window_set_title(p.window, *title);
     }
   }
@@ -448,13 +458,10 @@ int run(Player& p, const PlayerOptions& options) {
   }
   ctx.end_time = end_time;
   if (options.mode == PlayerMode::Frame) {
-    // The times in order; the frame clock visits each one.
-    p.frame_order.resize(options.frame_times.size());
-    std::iota(p.frame_order.begin(), p.frame_order.end(), size_t{0});
-    std::stable_sort(p.frame_order.begin(), p.frame_order.end(), [&options](size_t a, size_t b) {
-      return options.frame_times[a] < options.frame_times[b];
-    });
-    ctx.start_time = options.frame_times[p.frame_order[0]];
+    // The first time starts playback; a seek takes the run to each of the others, in the order
+    // given, so a time before one already drawn must still find all it shows.
+    ctx.start_time = options.frame_times[0];
+    if (options.frame_times.size() > 1) ctx.seekable = 1;
   }
   if (!options.frames_dir.empty()) {
     std::error_code error;
@@ -463,16 +470,11 @@ int run(Player& p, const PlayerOptions& options) {
       throw core::DemoError(options.frames_dir, "cannot make the folder: " + error.message());
   }
   ctx.post_passes = options.post_passes ? core::POST_ALL : 0u;
+  // A window's keys seek, backwards too.
+  if (options.mode == PlayerMode::Play) ctx.seekable = 1;
   if (headless(p)) {
     // The clock follows the frames, so the music cannot play along; a video gets the file.
-    p.clock = [&p]() -> int64_t {
-      if (p.options.mode == PlayerMode::Frame) {
-        const std::vector<int32_t>& times = p.options.frame_times;
-        const size_t next = std::min(p.frames_written, times.size() - 1);
-        return times[p.frame_order[next]] - times[p.frame_order[0]];
-      }
-      return p.captured * 1000 / std::max(p.options.fps, 1);
-    };
+    p.clock = [&p] { return p.captured * 1000 / std::max(p.options.fps, 1); };
     ctx.loop = 0;
   }
   // Nobody can answer a dialog on a display that does not exist.
@@ -523,6 +525,7 @@ int run(Player& p, const PlayerOptions& options) {
   handlers.key_down = [&p](platform::Key key) {
     if (key == platform::Key::Escape) shutdown(p);
     if (key == platform::Key::F1) platform::cursor_show(true);
+    if (p.playing && !headless(p)) playback_key(p.playback, p.ctx, p.clock(), key);
   };
   handlers.close = [&p] { shutdown(p); };
   handlers.destroy = [&p] { shutdown(p); };

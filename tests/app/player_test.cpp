@@ -66,10 +66,10 @@ std::string scene(const std::string& object = "Demo/cube.lwo") {
 
 // The cube seen by two cameras side by side, under a spot and a distant light, with fog; its path
 // is one the settings table gives height fog.
-std::string two_camera_scene() {
+std::string two_camera_scene(const std::string& object = "Demo/cube.lwo") {
   lw::SceneFile s;
   lw::ItemBlock item;
-  item.name = "Demo/cube.lwo";
+  item.name = object;
   s.items = {item};
   lw::LightBlock spot;
   spot.type = 2;
@@ -310,6 +310,42 @@ TEST_F(PlayerTest, TimelineSwitchesCamerasAndScenesAtTheirTimes) {
     } else if (shot.side < 0) {
       EXPECT_LT(column, 140);
     }
+  }
+}
+
+// Several stills are reached by the seeks of the window's keys, in the order given: after the
+// release point, then back before it, each the picture a fresh run draws at its time. A release
+// carried out by the first would leave the cube undrawn in the second.
+TEST_F(PlayerTest, ATimeReachedBySeekingIsTheFreshStillOfThatTime) {
+  const std::string script =
+      "init\nset maxscenes 2\nset global duration 0:2:0\nset global end 0:2:0\nend_init\n"
+      "begin\nload scene Cube Demo/Cube.lws\nload scene Pair Demo/Scena_z_boidami.lws\n"
+      "play scene Cube Camera from 0:0:0 at 0:0:0 to 0:1:0\n"
+      "play scene Pair Left from 0:1:0 at 0:0:0 to 0:1:0\n"
+      "garbage_collection at 0:1:100\nend\n";
+  write_archive({
+      {"Demo/Skrypt.txt", bytes(script)},
+      {"Demo/Cube.lws", bytes(scene())},
+      {"Demo/Scena_z_boidami.lws", bytes(two_camera_scene("Demo/copy.lwo"))},
+      {"Demo/cube.lwo", lw::lwo_object_bytes(cube())},
+      {"Demo/copy.lwo", lw::lwo_object_bytes(cube())},
+  });
+  std::string said;
+  const char* times[] = {"0:1:500", "0:0:500", "0:1:200"};
+  ASSERT_EQ(play(&said, std::string("--frame ") + times[0] + "," + times[1] + "," + times[2] +
+                            " --out '" + (dir / "seek%d.png").string() + "'"),
+            0)
+      << said;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(times[i]);
+    const fs::path fresh = dir / "fresh.png";
+    ASSERT_EQ(play(&said, std::string("--frame ") + times[i] + " --out '" + fresh.string() + "'"),
+              0)
+        << said;
+    const Picture sought = test::read_png(dir / ("seek" + std::to_string(i) + ".png"));
+    ASSERT_EQ(sought.width, 320);
+    EXPECT_EQ(sought.pixels, test::read_png(fresh).pixels);
+    EXPECT_GE(red_column(sought), 0) << "no cube in the picture";
   }
 }
 
