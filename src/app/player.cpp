@@ -67,10 +67,11 @@ struct Player {
   std::vector<BenchmarkEntry> benchmark;
   int32_t music_from_ms = 0;  // where the music starts: the --start time, else its beginning
   ProgressLine progress;
-  size_t frames_written = 0;  // Frame: pictures written
-  bool playing = false;       // the first frame of playback has started the clock
-  PlaybackControl playback;   // pause and seeks
-  std::string title;          // the window title set last
+  size_t frames_written = 0;               // Frame: pictures written
+  bool playing = false;                    // the first frame of playback has started the clock
+  PlaybackControl playback;                // pause and seeks
+  std::string title = "ZarvoEngine";       // the window title set last
+  std::string rate_title = "ZarvoEngine";  // the frame-rate title, once one was measured
 };
 
 // Returns false when no display answered and SDL fell back to the offscreen driver by itself,
@@ -379,12 +380,14 @@ void paint(Player& p) {
   glEnable(GL_CULL_FACE);
   glFlush();
   if (!ctx.fullscreen) {
-    std::optional<std::string> title = p.frame_rate.frame(platform::clock_ms());
-    // Paused, the title says where; the frame rate comes back with the next period after.
-    if (std::optional<std::string> paused = playback_title(p.playback)) title = paused;
-    if (title && *title != p.title) {
-      p.title = *title;
-      platform::window_set_title(p.window, *title);
+    if (std::optional<std::string> rate = p.frame_rate.frame(platform::clock_ms())) {
+      p.rate_title = *rate;
+    }
+    // Paused, the title says where; playing, it shows the last frame rate measured.
+    const std::string title = playback_title(p.playback).value_or(p.rate_title);
+    if (title != p.title) {
+      p.title = title;
+      platform::window_set_title(p.window, title);
     }
   }
   capture(p, t, frame_start);
