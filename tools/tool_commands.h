@@ -18,6 +18,9 @@ int run_unpack(int argc, char** argv);
 // tool_inspect.cpp: what the readers make of objects, scenes, envelopes and images, as JSON lines.
 int run_inspect(int argc, char** argv);
 
+// tool_check.cpp: reads everything a demo's script names and reports every problem.
+int run_check(int argc, char** argv);
+
 // sample/tool_sample.cpp: writes the sample demo into a folder.
 int run_sample(int argc, char** argv);
 

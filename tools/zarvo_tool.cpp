@@ -17,6 +17,7 @@ const Subcommand kSubcommands[] = {
     {"unpack", "write the entries of a data archive as files: unpack ARCHIVE DIR", run_unpack},
     {"inspect", "what the readers make of files, as JSON: inspect FILE... [--at T,...]",
      run_inspect},
+    {"check", "read everything a demo names and report every problem: check ARCHIVE", run_check},
     {"sample", "write the sample demo (demo.dat, demo.mp3): sample DIR", run_sample},
 };
 
