@@ -20,6 +20,7 @@
 #include "data/timeline.h"
 #include "effects/binding_table.h"
 #include "effects/scene_settings.h"
+#include "tools/json_writer.h"
 #include "tools/tool_commands.h"
 
 namespace zarvo::tools {
@@ -37,6 +38,13 @@ void usage(std::FILE* out) {
                "problem, else 0.\n");
 }
 
+// Milliseconds in the scripts' form, minutes:seconds:milliseconds.
+std::string app_time(int32_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d:%02d:%03d", ms / 60000, ms / 1000 % 60, ms % 1000);
+  return text;
+}
+
 bool ends_with(const std::string& text, const char* tail) {
   const size_t n = std::strlen(tail);
   return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
@@ -48,29 +56,44 @@ class Checker {
     content::image_set_failure_hook([this](const std::string& file, const std::string& message) {
       problem(file + ": " + message);
     });
-    hooks_.find_object = [](const char*) { return -1; };
-    hooks_.object_build = [this](content::Scene& scene, int32_t item) {
-      object(scene.items.at(size_t(item)).name);
+    // Objects are numbered in load order, as the loaded-object table numbers them, so that the
+    // release schedule can list them.
+    hooks_.find_object = [this](const char* path) {
+      for (size_t i = 0; i < object_paths_.size(); ++i) {
+        if (object_paths_[i] == path) return int32_t(i);
+      }
       return -1;
+    };
+    hooks_.object_build = [this](content::Scene& scene, int32_t item) {
+      const std::string path = scene.items.at(size_t(item)).name;
+      object(path);
+      object_paths_.push_back(path);
+      return int32_t(object_paths_.size()) - 1;
     };
   }
   ~Checker() { content::image_set_failure_hook({}); }
 
-  void run() {
-    core::DemoContext ctx;
-    if (!attempt([&] { data::script_read_settings(data::kDemoScriptPath, ctx); })) return;
+  // Reads the script and everything it names into `ctx`; false when the script itself could not
+  // be read to its end.
+  bool run(core::DemoContext& ctx) {
+    if (!attempt([&] { data::script_read_settings(data::kDemoScriptPath, ctx); })) return false;
     data::timeline_init(ctx);
     ctx.hooks.load_scene = [this](core::DemoContext&, content::Scene& scene, const char* path) {
       scene_file(scene, path);
     };
-    attempt([&] { data::script_load_scenes(data::kDemoScriptPath, ctx); });
+    ctx.hooks.object_table_count = [this] { return int32_t(object_paths_.size()); };
+    const bool read = attempt([&] { data::script_load_scenes(data::kDemoScriptPath, ctx); });
+    plays(ctx);
     for (int row = 0; row < effects::kSceneSettingsRows; ++row) {
       const char* key = effects::scene_settings_key(row);
       if (scenes_.count(key) == 0)
         notes_.push_back(std::string("settings row \"") + key +
                          "\" is used by no scene of the demo");
     }
+    return read;
   }
+
+  const std::vector<std::string>& object_paths() const { return object_paths_; }
 
   const std::vector<std::string>& problems() const { return problems_; }
   const std::vector<std::string>& notes() const { return notes_; }
@@ -87,6 +110,46 @@ class Checker {
     } catch (const core::DemoError& e) {
       problem(e.message());
       return false;
+    }
+  }
+
+  // A play of a scene no load command provides, or through a camera its scene does not have,
+  // shows nothing: the player passes over it without a word.
+  void plays(const core::DemoContext& ctx) {
+    const std::span<const uint8_t> text =
+        data::vfile_contents(data::vfile_open(data::kDemoScriptPath, "rb"));
+    std::vector<std::string> words;
+    std::string word;
+    for (const uint8_t c : text) {
+      if (std::isspace(c) != 0) {
+        if (!word.empty()) words.push_back(word);
+        word.clear();
+      } else {
+        word += char(c);
+      }
+    }
+    if (!word.empty()) words.push_back(word);
+    for (size_t i = 0; i + 3 < words.size(); ++i) {
+      if (words[i] != "play" || words[i + 1] != "scene") continue;
+      const std::string& name = words[i + 2];
+      const std::string& camera = words[i + 3];
+      const content::Scene* scene = nullptr;
+      for (const content::Scene& s : ctx.scenes) {
+        if (name == s.name) scene = &s;
+      }
+      if (scene == nullptr) {
+        problem(std::string(data::kDemoScriptPath) + ": a play names the scene \"" + name +
+                "\", which no load command provides");
+        continue;
+      }
+      bool found = false;
+      for (int c = 0; c < scene->camera_count && c < content::kMaxCameras; ++c) {
+        found = found || camera == scene->cameras[c].name;
+      }
+      if (!found) {
+        problem(std::string(data::kDemoScriptPath) + ": a play of scene \"" + name +
+                "\" names the camera \"" + camera + "\", which its scene does not have");
+      }
     }
   }
 
@@ -210,10 +273,73 @@ class Checker {
 
   content::SceneHooks hooks_;
   std::set<std::string> scenes_, objects_, images_;
+  std::vector<std::string> object_paths_;
   std::vector<std::string> problems_, notes_;
 };
 
 }  // namespace
+
+std::string inspect_demo_script_json() {
+  Checker checker;
+  core::DemoContext ctx;
+  checker.run(ctx);
+  JsonWriter j;
+  j.open('{');
+  j.key("file");
+  j.text(data::kDemoScriptPath);
+  auto time = [&j](const char* name, int32_t ms) {
+    j.key(name);
+    j.text(app_time(ms));
+  };
+  time("start", ctx.start_time);
+  time("end", ctx.end_time);
+  time("duration", ctx.duration);
+  j.key("max_scenes");
+  j.integer(ctx.max_scenes);
+  j.key("timeline");
+  j.open('[');
+  for (const core::TimelineEntry* e = ctx.timeline_first; e != nullptr; e = e->next) {
+    j.open('{');
+    time("at", e->time);
+    if (e->next != nullptr) time("until", e->next->time);
+    j.key("scene");
+    if (e->scene != nullptr) {
+      j.text(e->scene->name);
+    } else {
+      j.null();
+    }
+    j.key("camera");
+    if (e->camera != nullptr) {
+      j.text(e->camera->name);
+    } else {
+      j.null();
+    }
+    time("scene_time", e->scene_time);
+    j.close('}');
+  }
+  j.close(']');
+  j.key("releases");
+  j.open('[');
+  for (const core::ReleaseEntry* r = ctx.release_first; r != nullptr; r = r->next) {
+    j.open('{');
+    time("at", r->time);
+    j.key("objects");
+    j.open('[');
+    for (int32_t i = 0; i < r->object_count; ++i) {
+      const size_t index = size_t(r->objects[size_t(i)]);
+      if (index < checker.object_paths().size()) j.text(checker.object_paths()[index]);
+    }
+    j.close(']');
+    j.close('}');
+  }
+  j.close(']');
+  j.key("problems");
+  j.open('[');
+  for (const std::string& p : checker.problems()) j.text(p);
+  j.close(']');
+  j.close('}');
+  return j.out;
+}
 
 int run_check(int argc, char** argv) {
   if (argc == 1 && std::strcmp(argv[0], "--help") == 0) {
@@ -231,7 +357,8 @@ int run_check(int argc, char** argv) {
     return 1;
   }
   Checker checker;
-  checker.run();
+  core::DemoContext ctx;
+  checker.run(ctx);
   data::archive_close();
   for (const std::string& p : checker.problems()) std::printf("problem: %s\n", p.c_str());
   for (const std::string& n : checker.notes()) std::printf("note: %s\n", n.c_str());
