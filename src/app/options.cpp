@@ -55,7 +55,8 @@ const char* options_version() {
 const char* options_usage() {
   return "usage: zarvo [OPTIONS] [DIR]\n"
          "Plays the demo in demo.dat with the music of demo.mp3. With no options it reads both\n"
-         "from the current folder and asks for its settings in the setup dialog.\n"
+         "from the current folder and asks for its settings in the setup dialog, which\n"
+         "remembers them in $XDG_CONFIG_HOME/zarvo/settings (~/.config/zarvo/settings).\n"
          "Options take their value as --opt VALUE or --opt=VALUE; -- ends the options.\n"
          "\n"
          "  DIR, --data DIR        read demo.dat and demo.mp3 from DIR\n"
