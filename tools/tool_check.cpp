@@ -20,6 +20,7 @@
 #include "data/timeline.h"
 #include "effects/binding_table.h"
 #include "effects/scene_settings.h"
+#include "tools/inspect.h"
 #include "tools/json_writer.h"
 #include "tools/tool_commands.h"
 
@@ -235,8 +236,11 @@ class Checker {
         content::Envelope envelope;
         content::envelope_load_file(envelope, path.c_str());
       });
-    } else {
+    } else if (inspect_is_image_path(path)) {
       image(path);
+    } else {
+      // A file of the effect's own form (the typing effect's timing text): it must be there.
+      attempt([&] { data::vfile_open(path.c_str(), "rb"); });
     }
   }
 

@@ -104,7 +104,10 @@ const char* options_usage() {
          "exactly --size, and relative --out and --capture files are named from the current\n"
          "folder, not from --data. A time after the end of the demo is refused. Without a\n"
          "display the demo cannot be played: --capture or --frame render it instead. Long\n"
-         "headless work shows its progress when stderr is a terminal.\n";
+         "headless work shows its progress when stderr is a terminal.\n"
+         "The number typed in the login scene changes from run to run, seeded from the\n"
+         "clock; headless runs seed it from a fixed value, so that their pictures are the\n"
+         "same whenever they are made.\n";
 }
 
 namespace {

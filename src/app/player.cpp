@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "app/capture.h"
@@ -27,6 +28,7 @@
 #include "core/error.h"
 #include "core/gl_names.h"
 #include "data/archive.h"
+#include "data/clip_script.h"
 #include "data/demo_script.h"
 #include "data/frame_driver.h"
 #include "data/timeline.h"
@@ -191,8 +193,7 @@ void load(Player& p) {
   platform::gamma_set(p.window, p.gamma.ramp);
   gl_state_init(ctx, p.engine);
   data::script_load_scenes(data::kDemoScriptPath, ctx);
-  // The clip script ("Demo/ClipScript.txt") is read here, before the binding: its reader is not
-  // built yet, so no clip table exists.
+  data::clip_script_read(data::kClipScriptPath, ctx);
   effects::effects_bind(ctx);
   ctx.loading = 0;
   ctx.warmup = 1;
@@ -407,6 +408,7 @@ void install_hooks(Player& p) {
     }
   };
   ctx.hooks.clock_ms = [&p] { return static_cast<int32_t>(p.clock()); };
+  ctx.hooks.calendar_seconds = [&p] { return calendar_seconds(p.options.mode); };
   ctx.hooks.load_scene = [&p](core::DemoContext& ctx, content::Scene& scene, const char* path) {
     engine_load_scene(ctx, p.engine, scene, path);
   };
@@ -428,6 +430,15 @@ void install_hooks(Player& p) {
     if (!p.ctx.warmup && p.ctx.hooks.loading_tick) p.ctx.hooks.loading_tick(steps);
   });
 }
+
+}  // namespace
+
+int64_t calendar_seconds(PlayerMode mode) {
+  if (mode == PlayerMode::Play) return static_cast<int64_t>(std::time(nullptr));
+  return kHeadlessCalendarSeconds;
+}
+
+namespace {
 
 int run(Player& p, const PlayerOptions& options) {
   core::DemoContext& ctx = p.ctx;

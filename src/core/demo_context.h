@@ -47,6 +47,27 @@ struct ReleaseEntry {
   int32_t done = 0;               // 1 once carried out; never carried out while looping or seekable
 };
 
+// A flat picture laid over the frames of a time window (the clip script's "play clip"), drawn by
+// the clip overlay pass after the object pass. Written by the clip script's reader.
+struct Clip {
+  float rect[4] = {};  // x, y, width, height; (0, 0) lower left, (1, 1) upper right of the picture
+  float uv[4] = {};    // u at the left edge, v at the top, u at the right, v at the bottom
+  const content::Envelope* offset_x_envelope = nullptr;  // added to x; none: 0
+  const content::Envelope* offset_y_envelope = nullptr;  // added to y; none: 0
+  const content::Envelope* alpha_envelope = nullptr;     // opacity factor; none: 1
+  const content::Envelope* scale_envelope = nullptr;     // size factor about the centre; none: 1
+  uint32_t start_ms = 0;                                 // global-time window, both ends included
+  uint32_t end_ms = 0;
+  uint8_t electro = 0;                                  // 1: crossed by the animated bolt
+  const content::TextureEntry* texture = nullptr;       // the picture; none: the clip shows nothing
+  const content::TextureEntry* mask_texture = nullptr;  // its red channel is the alpha; or none
+};
+
+constexpr int kMaxClips = 128;
+constexpr int kMaxClipTextures = 16;
+constexpr int kMaxClipEnvelopes = 64;
+constexpr int kClipEnvelopeNameSize = 64;  // aliases of at most 63 characters
+
 // The two kinds of material program a surface binding names.
 enum class ProgramKind { vertex, fragment };
 
@@ -63,6 +84,9 @@ struct DemoHooks {
   std::function<void(int32_t steps)> loading_tick;
   // The process clock in ms, the one the paint handler takes global times from.
   std::function<int32_t()> clock_ms;
+  // The calendar time in seconds, read once by the typed login text to seed its changing digits;
+  // headless runs install a fixed one, so that their pictures do not depend on when they ran.
+  std::function<int64_t()> calendar_seconds;
   // Sizes of the object texture table and the loaded-object table.
   std::function<int32_t()> texture_table_count;
   std::function<int32_t()> object_table_count;
@@ -76,6 +100,12 @@ struct DemoHooks {
   std::function<void(ProgramKind kind, uint32_t name)> release_program;
   // Clears the colour and depth buffers to black with alpha 0: a frame that shows nothing.
   std::function<void()> clear_frame;
+  // The clip script's loads: the image at `entry.prefix` as a clip picture (one still image,
+  // clamped and mipmapped), and the envelope file at `path`; then the three clip programs and the
+  // noise texture of the clip overlay pass.
+  std::function<void(content::TextureEntry& entry)> load_clip_texture;
+  std::function<void(content::Envelope& envelope, const char* path)> load_clip_envelope;
+  std::function<void(DemoContext& ctx)> build_clip_resources;
 };
 
 enum PostPass : uint32_t {
@@ -151,6 +181,21 @@ struct DemoContext {
   // its depth renderbuffer; made by the first shadow pass (render/shadow_map), names from gl_names.
   uint32_t shadow_framebuffer = 0;
   uint32_t shadow_depth_buffer = 0;
+
+  // ---- Clip script; written once by its reader during window creation, then only read ----
+  Clip clips[kMaxClips];                                  // script order
+  content::TextureEntry clip_textures[kMaxClipTextures];  // `prefix` holds the alias once loaded
+  content::Envelope clip_envelopes[kMaxClipEnvelopes];
+  char clip_envelope_names[kMaxClipEnvelopes][kClipEnvelopeNameSize] = {};  // their aliases
+  int32_t clip_texture_count = 0;
+  int32_t clip_count = 0;
+  int32_t clip_envelope_count = 0;
+  // The 3D turbulence texture of the electro clips, shared with the electro effects, and the
+  // three clip programs (ARB fragment); names from gl_names, 0 until built.
+  uint32_t electro_noise_texture = 0;
+  uint32_t clip_electro_program = 0;
+  uint32_t clip_mask_program = 0;
+  uint32_t clip_program = 0;
 
   // ---- Frame driver; written per frame ----
   content::Scene* current_scene = nullptr;  // while loading: the scene loaded last

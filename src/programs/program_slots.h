@@ -55,6 +55,22 @@ constexpr int kGlowLocalSize = 0;   // small vertical glow blur: tap spacing
 
 constexpr int kBlurLocalSize = 0;  // screen blur effect: tap spacing, all four
 
+constexpr int kClipLocalAlpha = 0;   // clip programs: (alpha, 0, 0, 0), red read
+constexpr int kClipUnitPicture = 0;  // the clip's picture; its set 0 carries the picture's UV
+constexpr int kClipUnitMask = 1;     // its alpha mask, read with set 0
+constexpr int kClipUnitNoise = 2;    // electro: the 3D noise texture, read with set 1
+constexpr int kClipSetNoise = 1;     // electro: noise coordinates (x, y, time)
+constexpr int kClipSetBolt = 2;      // electro: (across the bolt, along it)
+
+// Light blob: set 0 carries the environment lookup (texture unit 0), the light vectors follow.
+constexpr int kBlobSetEnvironment = 0;
+constexpr int kBlobUnitEnvironment = 0;
+constexpr int kBlobFirstLightSet = 1;
+// Metaballs: set 0 carries the reflected view direction (no texture reads it), set 1 nothing,
+// the light vectors from set 2.
+constexpr int kMetaballSetReflection = 0;
+constexpr int kMetaballFirstLightSet = 2;
+
 // ---- Generic vertex attributes ----
 
 // (first weight, first row index, second weight, second row index); a row index is

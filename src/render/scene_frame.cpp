@@ -11,6 +11,7 @@
 #include "core/gl_ext.h"
 #include "core/matrix4.h"
 #include "programs/program_slots.h"
+#include "render/clip_overlay.h"
 #include "render/gl_state.h"
 #include "render/object_pass.h"
 #include "render/post_passes.h"
@@ -343,7 +344,9 @@ void render_scene_frame(core::DemoContext& ctx, int32_t time_ms) {
   run_effects(ctx, scene, content::EFFECT_BEFORE_OBJECTS, time_ms);
   scene_view_begin(ctx, time_ms);
   if (passes.objects) passes.objects(ctx, time_ms);
-  if (passes.clip_overlays) passes.clip_overlays(ctx, time_ms);
+  // The clips follow the demo's own clock, not the scene's: a title stays where the script puts
+  // it in the music whichever scene plays under it.
+  clip_overlay_pass(ctx, scene.global_time);
   run_effects(ctx, scene, content::EFFECT_AFTER_OVERLAYS, time_ms);
   const bool graded = dof && dof_blur_pass(ctx, scene, time_ms);
   if (!graded && !scene.render.color_ops.empty() && (ctx.post_passes & core::POST_COLOR_MATRIX)) {

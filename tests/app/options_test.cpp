@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/player.h"
 #include "support/temp_dir.h"
 
 namespace zarvo::app {
@@ -189,6 +191,20 @@ TEST(Options, Refusals) {
     for (const char* a : args) joined += std::string(a) + " ";
     EXPECT_FALSE(o.error.empty()) << joined;
   }
+}
+
+TEST(Options, HeadlessRunsSeedTheChangingDigitsFromAFixedValueAndSaySo) {
+  // Frames, videos and benchmarks are the same whenever they are made; playing follows the clock.
+  for (PlayerMode mode : {PlayerMode::Frame, PlayerMode::Capture, PlayerMode::Benchmark}) {
+    EXPECT_EQ(calendar_seconds(mode), kHeadlessCalendarSeconds);
+  }
+  const int64_t before = static_cast<int64_t>(std::time(nullptr));
+  const int64_t now = calendar_seconds(PlayerMode::Play);
+  const int64_t after = static_cast<int64_t>(std::time(nullptr));
+  EXPECT_GE(now, before);
+  EXPECT_LE(now, after);
+  EXPECT_NE(std::string(options_usage()).find("headless runs seed it from a fixed value"),
+            std::string::npos);
 }
 
 }  // namespace

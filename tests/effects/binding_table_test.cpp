@@ -61,6 +61,48 @@ TEST(BindingTable, RowsOfThisIssueAndNamesThatMatchNone) {
   for (const BindingRow& row : binding_table()) EXPECT_TRUE(names.insert(row.item_name).second);
 }
 
+TEST(BindingTable, BlobRowsCarryTheirPathScenesAndColours) {
+  struct Case {
+    const char* name;
+    const char* file_name;
+    float diffuse[4];
+    float specular[4];
+  };
+  const Case cases[] = {
+      {"LightBlob", "Demo/Kula_swiatla_powierzchnia.lws", {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 1}},
+      {"LightBlobSpotkanie",
+       "Demo/Kula_swiatla_powierzchnia_spotkanie.lws",
+       {1, 1, 1, 1},
+       {1, 1, 1, 1}},
+      {"Kula_przy_statku",
+       "Demo/Kula_swiatla_powierzchnia_statek.lws",
+       {0.7f, 0.7f, 0.7f, 0.7f},
+       {1, 1, 1, 1}},
+      {"MetaBalls", "", {0.1f, 0.2f, 0.2f, 1}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BindingRow* row = binding_row_find(c.name);
+    ASSERT_NE(row, nullptr);
+    EffectInstance slot;
+    binding_row_apply(*row, slot);
+    EXPECT_EQ(slot.kind, content::EFFECT_IN_OBJECT_PASS);
+    EXPECT_STREQ(slot.file_name, c.file_name);
+    EXPECT_EQ(slot.variant, nullptr);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(slot.param[40 + i].as_float(), c.diffuse[i]) << i;
+      EXPECT_EQ(slot.param[44 + i].as_float(), c.specular[i]) << i;
+    }
+    // The metaballs' ball count is an integer word; no other word is set.
+    const bool metaballs = std::strcmp(c.name, "MetaBalls") == 0;
+    EXPECT_EQ(slot.param[38].as_int(), metaballs ? 3 : 0);
+    for (int i = 0; i < 38; ++i) EXPECT_EQ(slot.param[i].bits, 0u) << i;
+  }
+  // The three light blobs share one family; the metaballs have their own.
+  EXPECT_EQ(binding_row_find("LightBlob")->family, binding_row_find("Kula_przy_statku")->family);
+  EXPECT_NE(binding_row_find("LightBlob")->family, binding_row_find("MetaBalls")->family);
+}
+
 Envelope constant(float value) {
   Envelope e;
   e.keys = std::shared_ptr<content::EnvelopeKey[]>(new content::EnvelopeKey[1]);

@@ -1,13 +1,19 @@
 // The list of the sample's effect segments.
 #include "tools/sample/segments.h"
 
+#include "tools/sample/segment_blobs.h"
+
 namespace zarvo::tools::sample {
+
+Segment fractal_segment();  // segment_fractals.cpp
 
 namespace {
 
 // Each effect family adds its segment here, in the order the demo shows them.
 std::vector<Segment> make_segments() {
   std::vector<Segment> out;
+  out.push_back(fractal_segment());
+  out.push_back(blobs_segment());
   return out;
 }
 
