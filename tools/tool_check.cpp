@@ -16,6 +16,7 @@
 #include "core/demo_context.h"
 #include "core/error.h"
 #include "data/archive.h"
+#include "data/clip_script.h"
 #include "data/demo_script.h"
 #include "data/timeline.h"
 #include "effects/binding_table.h"
@@ -31,8 +32,9 @@ void usage(std::FILE* out) {
   std::fprintf(out,
                "usage: zarvo-tool check ARCHIVE\n\n"
                "Reads the demo script of ARCHIVE and, with the player's readers and no window,\n"
-               "every scene it loads with their objects, images and envelopes, and the files of\n"
-               "the effects its null items name. Prints every problem (a missing file, a file a\n"
+               "every scene it loads with their objects, images and envelopes, the files of the\n"
+               "effects its null items name, and the clip script's pictures and envelopes. Prints "
+               "every problem (a missing file, a file a\n"
                "reader refuses with the reader's message, a null item whose name is nearly but\n"
                "not an effect's) and notes the other nulls that name no effect and the settings\n"
                "rows that no scene of the demo uses. The exit code is 1 when there was a\n"
@@ -85,6 +87,12 @@ class Checker {
     ctx.hooks.object_table_count = [this] { return int32_t(object_paths_.size()); };
     const bool read = attempt([&] { data::script_load_scenes(data::kDemoScriptPath, ctx); });
     plays(ctx);
+    // The clip script's pictures and envelopes, by the clip reader's own commands.
+    ctx.hooks.load_clip_texture = [this](content::TextureEntry& entry) { frames(entry); };
+    ctx.hooks.load_clip_envelope = [this](content::Envelope& envelope, const char* path) {
+      attempt([&] { content::envelope_load_file(envelope, path); });
+    };
+    attempt([&] { data::clip_script_read(data::kClipScriptPath, ctx); });
     for (int row = 0; row < effects::kSceneSettingsRows; ++row) {
       const char* key = effects::scene_settings_key(row);
       if (scenes_.count(key) == 0)
@@ -256,11 +264,16 @@ class Checker {
       entry.digits = clip.digits;
       std::snprintf(entry.prefix, sizeof entry.prefix, "%s", clip.prefix);
       std::snprintf(entry.suffix, sizeof entry.suffix, "%s", clip.suffix);
-      for (int32_t i = entry.start; i < entry.end; ++i) {
-        std::string frame;
-        if (!attempt([&] { frame = content::texture_frame_path(entry, i); })) break;
-        image(frame);
-      }
+      frames(entry);
+    }
+  }
+
+  // Every picture of a still image or a numbered sequence.
+  void frames(const content::TextureEntry& entry) {
+    for (int32_t i = entry.start; i < entry.end; ++i) {
+      std::string frame;
+      if (!attempt([&] { frame = content::texture_frame_path(entry, i); })) break;
+      image(frame);
     }
   }
 

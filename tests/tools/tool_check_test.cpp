@@ -63,9 +63,10 @@ TEST(ToolCheck, TheSampleDemoPasses) {
 }
 
 TEST(ToolCheck, ReportsEveryProblemInOneRun) {
-  // A textured cube whose image is not in the archive, an object file that is not one, and a null
-  // with a misspelt effect name; the pivot null of the last object and a helper null whose name is
-  // like no effect's are only noted.
+  // A textured cube whose image is not in the archive, an object file that is not one, a null with
+  // a misspelt effect name, plays of a scene and a camera that are not there, a clip picture and a
+  // clip envelope that are missing; the pivot null of the last object and a helper null whose name
+  // is like no effect's are only noted.
   lw::LwoObjectDesc textured = sample::cube(1);
   textured.clips = {lw::still_clip("Demo/missing.png")};
   lw::LwoLayerDesc layer;
@@ -88,10 +89,13 @@ TEST(ToolCheck, ReportsEveryProblemInOneRun) {
       "play scene A Sideways from 0:0:400 at 0:0:0 to 0:1:0\nend\n";
   test::TempDir temp{"zarvo_tool_check"};
   const std::filesystem::path archive = temp.path() / "demo.dat";
-  write_archive(archive, {{"Demo/Skrypt.txt", bytes(script)},
-                          {"Demo/A.lws", bytes(scene)},
-                          {"Demo/cube.lwo", lw::lwo_object_bytes(textured)},
-                          {"Demo/bad.lwo", bytes("FORM but not an object")}});
+  write_archive(archive,
+                {{"Demo/Skrypt.txt", bytes(script)},
+                 {"Demo/A.lws", bytes(scene)},
+                 {"Demo/cube.lwo", lw::lwo_object_bytes(textured)},
+                 {"Demo/bad.lwo", bytes("FORM but not an object")},
+                 {"Demo/ClipScript.txt", bytes("begin\nload texture Demo/gone.tga gone\n"
+                                               "load envelope Demo/gone.env fade\nend\n")}});
 
   const Checked r = check(archive.string());
   EXPECT_EQ(r.code, 1) << r.output;
@@ -104,7 +108,7 @@ TEST(ToolCheck, ReportsEveryProblemInOneRun) {
         "problem: Demo/Skrypt.txt: a play names the scene \"B\", which no load command provides",
         "problem: Demo/Skrypt.txt: a play of scene \"A\" names the camera \"Sideways\", which "
         "its scene does not have",
-        "demo.dat: 5 problems"}) {
+        "problem: Demo/gone.tga", "problem: Demo/gone.env", "demo.dat: 7 problems"}) {
     EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
   }
   EXPECT_EQ(r.output.find("Pivot"), std::string::npos) << r.output;
