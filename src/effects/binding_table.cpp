@@ -1,14 +1,18 @@
 // The binding table and the binding of the effect slots. Load time.
 #include "effects/binding_table.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 
 #include "effects/blobs/light_blob.h"
 #include "effects/blobs/metaballs.h"
+#include "effects/electro/electro.h"
+#include "effects/electro/electro_geometry.h"
 #include "effects/fractal/fractal.h"
 #include "effects/picture/picture.h"
 #include "effects/screen_blur/screen_blur.h"
+#include "effects/softbody/softbody.h"
 #include "effects/typing/typing.h"
 
 namespace zarvo::effects {
@@ -46,6 +50,67 @@ constexpr ParamWord kShipBlobWords[] = {
 
 constexpr ParamWord kMetaballWords[] = {int_word(38, 3), float_word(40, 0.1f), float_word(41, 0.2f),
                                         float_word(42, 0.2f), float_word(43, 1)};
+// Soft bodies: rotating box and pinned first particle (integers); centre x and y, scale, mass,
+// stiffness, damping, build and run pressure, gravity, and the step in seconds (floats).
+constexpr ParamWord kSoftBody[] = {
+    int_word(6, 0),         int_word(7, 0),         float_word(16, 0),     float_word(17, 1),
+    float_word(19, 2.2f),   float_word(20, 4),      float_word(21, 35100), float_word(22, 60),
+    float_word(23, 586320), float_word(24, 700000), float_word(25, 5),     float_word(26, -9.81f),
+    float_word(27, 0),      float_word(28, 0.0045f)};
+constexpr ParamWord kSoftSkrzynia[] = {
+    int_word(6, 1),         int_word(7, 0),          float_word(16, -0.5f), float_word(17, 2),
+    float_word(19, 1.2f),   float_word(20, 4),       float_word(21, 65100), float_word(22, 1),
+    float_word(23, 806320), float_word(24, 3600000), float_word(25, 0),     float_word(26, -0.81f),
+    float_word(27, 0),      float_word(28, 0.0024f)};
+constexpr ParamWord kSoftBody2[] = {
+    int_word(6, 0),        int_word(7, 1),         float_word(16, 0),     float_word(17, 4),
+    float_word(19, 2.2f),  float_word(20, 3),      float_word(21, 30100), float_word(22, 30),
+    float_word(23, 86320), float_word(24, 10000),  float_word(25, 0),     float_word(26, -9.81f),
+    float_word(27, -2),    float_word(28, 0.0045f)};
+constexpr ParamWord kSoftBody3[] = {
+    int_word(6, 0),        int_word(7, 1),         float_word(16, 0),     float_word(17, 4),
+    float_word(19, 2.2f),  float_word(20, 3),      float_word(21, 30100), float_word(22, 10),
+    float_word(23, 16320), float_word(24, 26000),  float_word(25, -3),    float_word(26, -9.81f),
+    float_word(27, 0),     float_word(28, 0.0045f)};
+constexpr ParamWord kSoftBody4[] = {
+    int_word(6, 0),        int_word(7, 1),         float_word(16, 0),     float_word(17, 4),
+    float_word(19, 2.2f),  float_word(20, 5),      float_word(21, 30100), float_word(22, 10),
+    float_word(23, 16320), float_word(24, 12000),  float_word(25, 0),     float_word(26, -9.81f),
+    float_word(27, 3),     float_word(28, 0.0045f)};
+// Electro surfaces: reverse flag (integer), glow constants and the (u0, du, v0, dv) ranges.
+constexpr std::array<ParamWord, 9> surface_words(int32_t reverse, std::array<float, 4> glow,
+                                                 std::array<float, 4> range) {
+  return {int_word(7, reverse),     float_word(16, glow[0]),  float_word(17, glow[1]),
+          float_word(18, glow[2]),  float_word(19, glow[3]),  float_word(20, range[0]),
+          float_word(21, range[1]), float_word(22, range[2]), float_word(23, range[3])};
+}
+// Electro ribbons: reverse and grey flags (integers), glow constants, start and span in seconds.
+constexpr std::array<ParamWord, 8> ribbon_words(int32_t reverse, int32_t grey,
+                                                std::array<float, 4> glow, float start,
+                                                float span) {
+  return {int_word(7, reverse),    int_word(8, grey),       float_word(16, glow[0]),
+          float_word(17, glow[1]), float_word(18, glow[2]), float_word(19, glow[3]),
+          float_word(20, start),   float_word(21, span)};
+}
+constexpr float kPi = 3.1415927f, kTwoPi = 6.2831855f, kHalfPi = 1.5707964f, kFourPi = 12.566371f;
+constexpr std::array<float, 4> kSphere = {-kPi, kTwoPi, -kHalfPi, kPi};
+constexpr std::array<float, 4> kComplexGlow = {0.79f, 0.52f, -1, 4};
+constexpr auto kElectroBlob = surface_words(0, {0.3f, 0.27f, -1, 4}, kSphere);
+constexpr auto kElectroBlobWiekszy = surface_words(1, {0.28f, 0.18f, -1, 2}, kSphere);
+constexpr auto kElectroBlobWiekszy2 = surface_words(0, {0.28f, 0.18f, -1, 2}, kSphere);
+constexpr auto kElectroExp = surface_words(0, kComplexGlow, kSphere);
+constexpr auto kElectroSinCos = surface_words(0, kComplexGlow, {0, 2, 0, kFourPi});
+constexpr auto kElectroTan = surface_words(0, kComplexGlow, {-kPi, kTwoPi, 0.2f, 2});
+constexpr auto kElectroTan2 = surface_words(0, kComplexGlow, {-kPi, kTwoPi, 0.2f, kHalfPi});
+constexpr auto kElectroCot = surface_words(0, kComplexGlow, {-kPi, kTwoPi, -1, 2});
+constexpr auto kElectroBlobThorus = surface_words(0, {0.65f, 0.2f, -2, 3}, {0, kTwoPi, -1, 3});
+constexpr auto kElectroCurve = ribbon_words(0, 0, {0.88f, 0.32f, -1, 2}, -1, 2);
+constexpr auto kElectroCurveGray = ribbon_words(1, 0, {0.38f, 0.28f, -1, 2}, -10, 10);
+constexpr auto kElectroCurveGray2 = ribbon_words(0, 1, {0.38f, 0.68f, -1, 2}, -1, 5);
+constexpr auto kElectroCurveGray3 = ribbon_words(0, 1, {0.48f, 0.88f, -1, 2}, 0.1f, 3);
+
+template <electro::ElectroRoutine R>
+constexpr content::EffectVariant kRoutine = &electro::routine_tag<R>;
 
 // The rows of the families built so far. Later families add theirs in this order: fractal
 // volumes, wave-deformed objects, boid swarms, bubbles, electro surfaces, electro ribbons, soft
@@ -59,6 +124,32 @@ const BindingRow kRows[] = {
     {"Small_4DFractal_1", &kFractalFamily, effect_variant(volume_small_1), "", kFractalSmall1},
     {"Small_4DFractal_2", &kFractalFamily, effect_variant(volume_small_2), "", kFractalSmall2},
     {"3DBrain", &kFractalFamily, effect_variant(volume_brain), "", kFractalBrain},
+    {"ElectroBlob", &kElectroSurfaceFamily, kRoutine<electro::grid_blob>, "", kElectroBlob},
+    {"ElectroBlobWiekszy", &kElectroSurfaceFamily, kRoutine<electro::grid_blob>, "",
+     kElectroBlobWiekszy},
+    {"ElectroBlobWiekszy2", &kElectroSurfaceFamily, kRoutine<electro::grid_blob>, "",
+     kElectroBlobWiekszy2},
+    {"ElectroExp", &kElectroSurfaceFamily, kRoutine<electro::grid_exp>, "", kElectroExp},
+    // "ElectroSin" draws the complex cosine and "ElectroCos" the sine.
+    {"ElectroSin", &kElectroSurfaceFamily, kRoutine<electro::grid_cos>, "", kElectroSinCos},
+    {"ElectroCos", &kElectroSurfaceFamily, kRoutine<electro::grid_sin>, "", kElectroSinCos},
+    {"ElectroTan", &kElectroSurfaceFamily, kRoutine<electro::grid_tan>, "", kElectroTan},
+    {"ElectroTan2", &kElectroSurfaceFamily, kRoutine<electro::grid_tan>, "", kElectroTan2},
+    {"ElectroCot", &kElectroSurfaceFamily, kRoutine<electro::grid_cot>, "", kElectroCot},
+    {"ElectroBlobThorus", &kElectroSurfaceFamily, kRoutine<electro::grid_ring>, "",
+     kElectroBlobThorus},
+    {"ElectroCurve", &kElectroRibbonFamily, kRoutine<electro::ribbon_path>, "", kElectroCurve},
+    {"ElectroCurveGray", &kElectroRibbonFamily, kRoutine<electro::ribbon_path>, "",
+     kElectroCurveGray},
+    {"ElectroCurveGray2", &kElectroRibbonFamily, kRoutine<electro::ribbon_path>, "",
+     kElectroCurveGray2},
+    {"ElectroCurveGray3", &kElectroRibbonFamily, kRoutine<electro::ribbon_path>, "",
+     kElectroCurveGray3},
+    {"SoftBody", &kSoftBodyFamily, nullptr, "Demo/SoftBody.lwo", kSoftBody},
+    {"SoftSkrzynia", &kSoftBodyFamily, nullptr, "Demo/Meta.lwo", kSoftSkrzynia},
+    {"SoftBody2", &kSoftBodyFamily, nullptr, "Demo/SoftBody2.lwo", kSoftBody2},
+    {"SoftBody3", &kSoftBodyFamily, nullptr, "Demo/SoftBody2.lwo", kSoftBody3},
+    {"SoftBody4", &kSoftBodyFamily, nullptr, "Demo/SoftBody2.lwo", kSoftBody4},
     {"LightBlob", &kLightBlobFamily, nullptr, "Demo/Kula_swiatla_powierzchnia.lws",
      kLightBlobWords},
     {"LightBlobSpotkanie", &kLightBlobFamily, nullptr,

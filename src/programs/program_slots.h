@@ -71,6 +71,19 @@ constexpr int kBlobFirstLightSet = 1;
 constexpr int kMetaballSetReflection = 0;
 constexpr int kMetaballFirstLightSet = 2;
 
+// Electro glow: the band's exponent, its half-width, and the turbulence's offset and scale (each in
+// all four components); the turbulence volume, the glow band and the colour map in sets 0 to 2,
+// the volume on unit 0 and the colour map on unit 1.
+constexpr int kElectroLocalExponent = 0;
+constexpr int kElectroLocalWidth = 1;
+constexpr int kElectroLocalTurbulenceOffset = 2;
+constexpr int kElectroLocalTurbulenceScale = 3;
+constexpr int kElectroSetTurbulence = 0;
+constexpr int kElectroSetGlow = 1;
+constexpr int kElectroSetColour = 2;
+constexpr int kElectroUnitTurbulence = 0;
+constexpr int kElectroUnitColour = 1;
+
 // ---- Generic vertex attributes ----
 
 // (first weight, first row index, second weight, second row index); a row index is

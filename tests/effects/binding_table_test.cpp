@@ -26,8 +26,15 @@ TEST(BindingTable, RowsOfThisIssueAndNamesThatMatchNone) {
     bool listed;
     int32_t kind;
     const char* file_name;
+    int param_words = 0;  // words param[0] .. param[param_words - 1] may be set, the rest are 0
   };
   const Case cases[] = {
+      {"SoftBody", true, content::EFFECT_IN_OBJECT_PASS, "Demo/SoftBody.lwo", 29},
+      {"SoftSkrzynia", true, content::EFFECT_IN_OBJECT_PASS, "Demo/Meta.lwo", 29},
+      {"SoftBody2", true, content::EFFECT_IN_OBJECT_PASS, "Demo/SoftBody2.lwo", 29},
+      {"SoftBody3", true, content::EFFECT_IN_OBJECT_PASS, "Demo/SoftBody2.lwo", 29},
+      {"SoftBody4", true, content::EFFECT_IN_OBJECT_PASS, "Demo/SoftBody2.lwo", 29},
+      {"Softbody", false, 0, ""},
       {"PleaseDontDissappear", true, content::EFFECT_IN_OBJECT_PASS,
        "Demo/Please_dont_dissappear.png"},
       {"Apocalypse", true, content::EFFECT_IN_OBJECT_PASS, "Demo/Apocalypse.png"},
@@ -52,7 +59,11 @@ TEST(BindingTable, RowsOfThisIssueAndNamesThatMatchNone) {
     EXPECT_NE(slot.setup, nullptr);
     EXPECT_NE(slot.frame, nullptr);
     EXPECT_EQ(slot.variant, nullptr);
-    for (const content::EffectParam& p : slot.param) EXPECT_EQ(p.bits, 0u);
+    for (int i = c.param_words; i < content::kEffectParams; ++i) EXPECT_EQ(slot.param[i].bits, 0u);
+  }
+  // The soft bodies differ only in their words; all five share one family.
+  for (const char* name : {"SoftSkrzynia", "SoftBody2", "SoftBody3", "SoftBody4"}) {
+    EXPECT_EQ(binding_row_find(name)->family, binding_row_find("SoftBody")->family);
   }
   // The two pictures share their routines; every name has one row.
   EXPECT_EQ(binding_row_find("Apocalypse")->family,

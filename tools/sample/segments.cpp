@@ -2,10 +2,12 @@
 #include "tools/sample/segments.h"
 
 #include "tools/sample/segment_blobs.h"
+#include "tools/sample/segment_softbody.h"
 
 namespace zarvo::tools::sample {
 
 Segment fractal_segment();  // segment_fractals.cpp
+Segment electro_segment();  // segment_electro.cpp
 
 namespace {
 
@@ -14,6 +16,8 @@ std::vector<Segment> make_segments() {
   std::vector<Segment> out;
   out.push_back(fractal_segment());
   out.push_back(blobs_segment());
+  out.push_back(softbody_segment());
+  out.push_back(electro_segment());
   return out;
 }
 
