@@ -2,6 +2,8 @@
 // process exit code; `--help` on any of them prints its usage and returns 0.
 #pragma once
 
+#include <string>
+
 namespace zarvo::tools {
 
 struct Subcommand {
@@ -17,6 +19,13 @@ int run_unpack(int argc, char** argv);
 
 // tool_inspect.cpp: what the readers make of objects, scenes, envelopes and images, as JSON lines.
 int run_inspect(int argc, char** argv);
+
+// tool_check.cpp: reads everything a demo's script names and reports every problem.
+int run_check(int argc, char** argv);
+// The demo script of the archive loaded, with everything it names read as check reads it: its
+// times, the timeline (global and scene times, scenes, cameras), the release points with the
+// objects each frees, and the problems met, as one line of JSON.
+std::string inspect_demo_script_json();
 
 // sample/tool_sample.cpp: writes the sample demo into a folder.
 int run_sample(int argc, char** argv);

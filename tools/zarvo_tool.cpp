@@ -15,15 +15,19 @@ const Subcommand kSubcommands[] = {
     {"pack", "pack a folder into a data archive: pack DIR OUT [--compress]", run_pack},
     {"list", "list the entries of a data archive: list ARCHIVE", run_list},
     {"unpack", "write the entries of a data archive as files: unpack ARCHIVE DIR", run_unpack},
-    {"inspect", "what the readers make of files, as JSON: inspect FILE... [--at T,...]",
+    {"inspect",
+     "what the readers make of files, as JSON: inspect FILE... or ARCHIVE ENTRY... [--at T,...]",
      run_inspect},
+    {"check", "read everything a demo names and report every problem: check ARCHIVE", run_check},
     {"sample", "write the sample demo (demo.dat, demo.mp3): sample DIR", run_sample},
 };
 
 void usage(std::FILE* out) {
   std::fprintf(out, "usage: zarvo-tool COMMAND [ARGS...]\n\ncommands:\n");
   for (const Subcommand& c : kSubcommands) std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
-  std::fprintf(out, "\nzarvo-tool COMMAND --help shows the usage of one command.\n");
+  std::fprintf(out,
+               "\nzarvo-tool COMMAND --help shows the usage of one command;\n"
+               "zarvo-tool --version prints the version.\n");
 }
 
 int run(int argc, char** argv) {
@@ -31,11 +35,16 @@ int run(int argc, char** argv) {
     usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("zarvo-tool %s\n", ZARVO_VERSION);
+    return 0;
+  }
   for (const Subcommand& c : kSubcommands) {
     if (c.run != nullptr && std::strcmp(c.name, argv[1]) == 0) return c.run(argc - 2, argv + 2);
   }
-  std::fprintf(stderr, "zarvo-tool: unknown command \"%s\"\n", argv[1]);
-  usage(stderr);
+  std::fprintf(
+      stderr, "zarvo-tool: unknown command \"%s\"\nTry 'zarvo-tool --help' for more information.\n",
+      argv[1]);
   return 2;
 }
 

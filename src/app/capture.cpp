@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -25,12 +26,34 @@ std::vector<uint8_t> read_frame(int x, int y, int width, int height) {
   return top_down;
 }
 
+ProgressLine::ProgressLine(bool quiet) : enabled_(!quiet && isatty(STDERR_FILENO) != 0) {}
+
+void ProgressLine::show(const std::string& text, bool now) {
+  if (!enabled_) return;
+  const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+  if (!now && ms - last_ms_ < 100) return;
+  last_ms_ = ms;
+  // Clears what a longer line left behind.
+  std::fprintf(stderr, "\r\033[K%s", text.c_str());
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+void ProgressLine::end() {
+  if (!shown_) return;
+  std::fputc('\n', stderr);
+  shown_ = false;
+}
+
 VideoEncoder::~VideoEncoder() {
   close(nullptr);
 }
 
 bool VideoEncoder::open(const std::string& path, int width, int height, int fps,
-                        const std::string& music_path, int32_t music_from_ms, std::string* error) {
+                        const std::string& music_path, int32_t music_from_ms, int crf,
+                        std::string* error) {
   int fds[2];
   if (pipe(fds) != 0) {
     if (error != nullptr) *error = std::strerror(errno);
@@ -48,6 +71,7 @@ bool VideoEncoder::open(const std::string& path, int width, int height, int fps,
     args.insert(args.end(),
                 {"-ss", from, "-i", music_path, "-map", "0:v", "-map", "1:a", "-shortest"});
   }
+  if (crf >= 0) args.insert(args.end(), {"-crf", std::to_string(crf)});
   // Even sizes for the common 4:2:0 formats.
   args.insert(args.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p", path});
   std::vector<char*> argv;

@@ -7,7 +7,8 @@
 int main(int argc, char** argv) {
   const zarvo::app::ParsedOptions options = zarvo::app::parse_options(argc, argv);
   if (!options.error.empty()) {
-    std::fprintf(stderr, "zarvo: %s\n%s", options.error.c_str(), zarvo::app::options_usage());
+    std::fprintf(stderr, "zarvo: %s\nTry 'zarvo --help' for more information.\n",
+                 options.error.c_str());
     return 2;
   }
   if (options.help) {

@@ -16,9 +16,17 @@ struct ParsedOptions {
   std::string error;  // empty when the command line is good
 };
 
-// Reads the command line. Relative --out and --capture paths are made absolute against the current
-// folder, which is where the user ran the command, since the player works inside --data.
+// Reads the command line: "--opt value" or "--opt=value", an optional demo folder (as --data)
+// and "--" after which every argument is that folder. Relative --out and --capture paths are made
+// absolute against the current folder, which is where the user ran the command, since the player
+// works inside --data.
 ParsedOptions parse_options(int argc, const char* const* argv);
+
+// An --out pattern for several frames: exactly one %d or %0Nd (N up to two digits), other
+// percent signs doubled.
+bool out_pattern_valid(const std::string& pattern);
+// The file name of picture `index` of a valid pattern; any other name stays as it is.
+std::string out_pattern_name(const std::string& pattern, int index);
 
 // A time in the demo scripts' form, minutes:seconds:milliseconds, into milliseconds.
 bool parse_time(const char* text, int32_t* ms);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "app/capture.h"
 #include "app/engine_state.h"
@@ -19,6 +20,7 @@
 #include "app/music.h"
 #include "app/options.h"
 #include "app/picture.h"
+#include "app/playback.h"
 #include "app/setup_dialog.h"
 #include "app/setup_logic.h"
 #include "content/image_writer.h"
@@ -67,6 +69,12 @@ struct Player {
   std::string capture_error;  // set when a capture fails; the run ends with it
   std::vector<BenchmarkEntry> benchmark;
   int32_t music_from_ms = 0;  // where the music starts: the --start time, else its beginning
+  ProgressLine progress;
+  size_t frames_written = 0;               // Frame: pictures written
+  bool playing = false;                    // the first frame of playback has started the clock
+  PlaybackControl playback;                // pause and seeks
+  std::string title = "ZarvoEngine";       // the window title set last
+  std::string rate_title = "ZarvoEngine";  // the frame-rate title, once one was measured
 };
 
 // Returns false when no display answered and SDL fell back to the offscreen driver by itself,
@@ -78,17 +86,39 @@ bool start_video(bool headless) {
   return platform::video_driver() != "offscreen" || std::getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
-// --start and --frame name a time the demo reaches: the frame driver ends the demo at the first
-// frame after the earlier of its end and its timeline's last time.
-void check_time_in_demo(const core::DemoContext& ctx, const PlayerOptions& options) {
+// --start, --frame, --end and --duration name times the demo reaches: the frame driver ends the
+// demo at the first frame after the earlier of its end and its timeline's last time. Returns the
+// time playback ends after: --end, --start (or the script's start) plus --duration, or the
+// script's end.
+int32_t check_times_in_demo(const core::DemoContext& ctx, const PlayerOptions& options) {
   const int32_t end = std::min(ctx.end_time, ctx.duration);
-  const bool frame = options.mode == PlayerMode::Frame;
-  const int32_t asked = frame ? options.frame_ms : options.start_ms;
-  if (asked <= end) return;
-  throw core::DemoError("",
-                        std::string(frame ? "--frame " : "--start ") + format_time(asked) +
-                            " is after the end of the demo, which lasts " + format_time(end),
-                        "Error", 2);
+  auto refuse = [end](const std::string& option, int32_t asked) {
+    throw core::DemoError("",
+                          option + " " + format_time(asked) +
+                              " is after the end of the demo, which lasts " + format_time(end),
+                          "Error", 2);
+  };
+  if (options.mode == PlayerMode::Frame) {
+    for (int32_t t : options.frame_times) {
+      if (t > end) refuse("--frame", t);
+    }
+    return ctx.end_time;
+  }
+  if (options.start_ms > end) refuse("--start", options.start_ms);
+  const int32_t start = options.start_ms >= 0 ? options.start_ms : ctx.start_time;
+  if (options.end_ms < 0 && options.duration_ms < 0) return ctx.end_time;
+  const bool by_end = options.end_ms >= 0;
+  const int64_t stop = by_end ? options.end_ms : int64_t(start) + options.duration_ms;
+  const std::string option = by_end ? "--end" : "--duration";
+  if (stop > end) refuse(option, static_cast<int32_t>(std::min<int64_t>(stop, INT32_MAX)));
+  if (stop <= start) {
+    throw core::DemoError("",
+                          option + " " +
+                              format_time(by_end ? options.end_ms : options.duration_ms) +
+                              " ends playback before it starts at " + format_time(start),
+                          "Error", 2);
+  }
+  return static_cast<int32_t>(stop);
 }
 
 // Builds the capability table on a throw-away hidden window; also reads the display's gamma.
@@ -181,7 +211,8 @@ void finish_capture(Player& p) {
   if (!p.video.is_open()) return;
   std::string error;
   if (!p.video.close(&error)) p.capture_error = p.options.out_path + ": " + error;
-  if (isatty(STDERR_FILENO)) std::fputc('\n', stderr);
+  p.progress.end();
+  if (p.options.quiet) return;
   // The capture's speed, for the user and for benchmarks.
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - p.capture_started).count();
@@ -204,10 +235,58 @@ void print_benchmark(const Player& p) {
   }
 }
 
+// The picture as a PNG file. Its alpha is the renderer's scratch value, not coverage: only the
+// colours are kept. False and the run's error when it cannot be written.
+bool write_picture(Player& p, const std::string& path, const std::vector<uint8_t>& rgba, int width,
+                   int height) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(rgba.size() / 4 * 3);
+  for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), &rgba[i], &rgba[i + 3]);
+  std::string error;
+  if (content::png_write_file(path, rgb.data(), width, height, 3, &error)) return true;
+  p.capture_error = path + ": " + error;
+  return false;
+}
+
+// The progress of frame-by-frame work: where in the demo it is and how fast it goes.
+void show_frame_progress(Player& p, int32_t t) {
+  if (!p.progress.enabled()) return;
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - p.capture_started).count();
+  const double demo = static_cast<double>(p.captured) / p.options.fps;
+  char line[160];
+  std::snprintf(line, sizeof line, "zarvo: %6.1f s of %.1f s, %lld frames, %.2fx real time",
+                t / 1000.0, std::min(p.ctx.end_time, p.ctx.duration) / 1000.0,
+                static_cast<long long>(p.captured), wall > 0 ? demo / wall : 0.0);
+  p.progress.show(line);
+}
+
+// Frame: writes the picture of the time in force, then seeks to the next time asked for, as the
+// seek keys of a window do, or ends the run after the last.
+void keep_still(Player& p, const std::vector<uint8_t>& rgba, int width, int height) {
+  const std::vector<int32_t>& times = p.options.frame_times;
+  const int index = static_cast<int>(p.frames_written);
+  const bool numbered = out_pattern_valid(p.options.out_path);
+  const std::string path =
+      numbered ? out_pattern_name(p.options.out_path, index) : p.options.out_path;
+  if (!write_picture(p, path, rgba, width, height) || ++p.frames_written == times.size()) {
+    p.progress.end();
+    shutdown(p);
+    return;
+  }
+  if (times.size() > 1) {
+    char line[96];
+    std::snprintf(line, sizeof line, "zarvo: frame %zu of %zu", p.frames_written + 1, times.size());
+    p.progress.show(line);
+  }
+  playback_seek(p.playback, p.ctx, p.clock(), times[p.frames_written]);
+}
+
 // Keeps the frame just drawn (before the swap), as the mode asks, and moves the frame clock on.
 void capture(Player& p, int32_t t, std::chrono::steady_clock::time_point frame_start) {
   if (!headless(p)) return;
   const core::DemoContext& ctx = p.ctx;
+  if (p.captured == 0) p.capture_started = std::chrono::steady_clock::now();
   ++p.captured;
   if (p.options.mode == PlayerMode::Benchmark) {
     glFinish();
@@ -223,29 +302,33 @@ void capture(Player& p, int32_t t, std::chrono::steady_clock::time_point frame_s
       p.benchmark.push_back(e);
     }
     p.benchmark.back().frame_ms.push_back(ms);
+    show_frame_progress(p, t);
     return;
   }
   // The client area below the window's extra row (see the size handler): exactly --size.
   const Rect picture = {0, 0, ctx.client_width, ctx.client_height};
   const std::vector<uint8_t> rgba = read_frame(picture.x, picture.y, picture.width, picture.height);
   if (p.options.mode == PlayerMode::Frame) {
-    // The picture's alpha is the renderer's scratch value, not coverage: keep the colours only.
-    std::vector<uint8_t> rgb;
-    rgb.reserve(rgba.size() / 4 * 3);
-    for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), &rgba[i], &rgba[i + 3]);
-    std::string error;
-    if (!content::png_write_file(p.options.out_path, rgb.data(), picture.width, picture.height, 3,
-                                 &error)) {
-      p.capture_error = p.options.out_path + ": " + error;
+    keep_still(p, rgba, picture.width, picture.height);
+    return;
+  }
+  if (!p.options.frames_dir.empty()) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%06lld.png", static_cast<long long>(p.captured - 1));
+    if (!write_picture(p, (std::filesystem::path(p.options.frames_dir) / name).string(), rgba,
+                       picture.width, picture.height)) {
+      p.progress.end();
+      shutdown(p);
+      return;
     }
-    shutdown(p);
+    show_frame_progress(p, t);
     return;
   }
   if (!p.video.is_open()) {
     std::string error;
     const std::string music = access("demo.mp3", R_OK) == 0 ? "demo.mp3" : "";
     if (!p.video.open(p.options.out_path, picture.width, picture.height, p.options.fps, music,
-                      p.music_from_ms, &error)) {
+                      p.music_from_ms, p.options.crf, &error)) {
       p.capture_error = p.options.out_path + ": " + error;
       shutdown(p);
       return;
@@ -258,14 +341,7 @@ void capture(Player& p, int32_t t, std::chrono::steady_clock::time_point frame_s
     shutdown(p);
     return;
   }
-  if (isatty(STDERR_FILENO) && p.captured % 10 == 0) {
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - p.capture_started).count();
-    const double demo = static_cast<double>(p.captured) / p.options.fps;
-    std::fprintf(stderr, "\rzarvo: %6.1f s of %.1f s, %lld frames, %.2fx real time ", t / 1000.0,
-                 std::min(ctx.end_time, ctx.duration) / 1000.0, static_cast<long long>(p.captured),
-                 wall > 0 ? demo / wall : 0.0);
-  }
+  show_frame_progress(p, t);
 }
 
 void paint(Player& p) {
@@ -277,9 +353,14 @@ void paint(Player& p) {
     platform::swap_buffers(p.window);
     if (!ctx.warmup) return;
   }
-  int32_t t = static_cast<int32_t>(p.clock()) + ctx.start_time - ctx.clock_start;
-  if (!ctx.warmup && !ctx.loading && ctx.clock_start == -1) {
+  int32_t t = playback_time(p.playback, ctx, p.clock());
+  // Seeks move `clock_start` anywhere, -1 included: the player keeps its own note of the start.
+  if (!ctx.warmup && !ctx.loading && !p.playing) {
+    p.playing = true;
     music_start(ctx.music_off != 0, p.music_from_ms);
+    p.playback.music = !headless(p) && ctx.music_off == 0;
+    p.playback.music_offset = p.music_from_ms - ctx.start_time;
+    p.playback.step_ms = 1000 / std::max(p.options.fps, 1);
     ctx.clock_start = static_cast<int32_t>(p.clock());
     t = ctx.start_time;
     data::archive_close();
@@ -289,6 +370,7 @@ void paint(Player& p) {
   glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
   if (data::frame_drive(t, ctx) == 0) return;
   if (ctx.quit_requested) {
+    p.progress.end();
     finish_capture(p);
     shutdown(p);
     return;
@@ -301,8 +383,14 @@ void paint(Player& p) {
   glEnable(GL_CULL_FACE);
   glFlush();
   if (!ctx.fullscreen) {
-    if (std::optional<std::string> title = p.frame_rate.frame(platform::clock_ms())) {
-      platform::window_set_title(p.window, *title);
+    if (std::optional<std::string> rate = p.frame_rate.frame(platform::clock_ms())) {
+      p.rate_title = *rate;
+    }
+    // Paused, the title says where; playing, it shows the last frame rate measured.
+    const std::string title = playback_title(p.playback).value_or(p.rate_title);
+    if (title != p.title) {
+      p.title = title;
+      platform::window_set_title(p.window, title);
     }
   }
   capture(p, t, frame_start);
@@ -314,6 +402,12 @@ void install_hooks(Player& p) {
   ctx.hooks.loading_tick = [&p](int32_t steps) {
     if (platform::quit_requested()) throw RunCancelled{};
     loading_tick(p.ctx, steps, [&p] { platform::repaint(p.window); });
+    if (headless(p) && p.ctx.progress_total > 0) {
+      char line[64];
+      std::snprintf(line, sizeof line, "zarvo: loading %d%%",
+                    std::min(100, p.ctx.progress * 100 / p.ctx.progress_total));
+      p.progress.show(line);
+    }
   };
   ctx.hooks.clock_ms = [&p] { return static_cast<int32_t>(p.clock()); };
   ctx.hooks.calendar_seconds = [&p] { return calendar_seconds(p.options.mode); };
@@ -351,6 +445,7 @@ namespace {
 int run(Player& p, const PlayerOptions& options) {
   core::DemoContext& ctx = p.ctx;
   p.options = options;
+  p.progress = ProgressLine(options.quiet);
   const bool display = start_video(headless(p));
   if (!display && options.mode == PlayerMode::Play) {
     throw core::DemoError("",
@@ -358,7 +453,7 @@ int run(Player& p, const PlayerOptions& options) {
                           "--capture FILE.mp4 or --frame M:S:MS --out FILE.png render the demo "
                           "without one");
   }
-  if (!display) std::fprintf(stderr, "zarvo: no display, running offscreen\n");
+  if (!display && !options.quiet) std::fprintf(stderr, "zarvo: no display, running offscreen\n");
   if (options.mode == PlayerMode::GlInfo) return print_gl_info(p);
   if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
     throw core::DemoError(options.data_dir, "cannot enter the folder");
@@ -368,7 +463,7 @@ int run(Player& p, const PlayerOptions& options) {
   if (ctx.quit_requested) {
     throw core::DemoError(data::kDemoScriptPath, "the demo ends before it starts");
   }
-  check_time_in_demo(ctx, options);
+  const int32_t end_time = check_times_in_demo(ctx, options);
   // Headless runs never play sound, so they open no audio device; a video takes the file itself.
   if (!headless(p)) music_open("demo.mp3");
   probe(p);
@@ -377,8 +472,22 @@ int run(Player& p, const PlayerOptions& options) {
     ctx.start_time = options.start_ms;
     p.music_from_ms = options.start_ms;
   }
-  if (options.mode == PlayerMode::Frame) ctx.start_time = options.frame_ms;
+  ctx.end_time = end_time;
+  if (options.mode == PlayerMode::Frame) {
+    // The first time starts playback; a seek takes the run to each of the others, in the order
+    // given, so a time before one already drawn must still find all it shows.
+    ctx.start_time = options.frame_times[0];
+    if (options.frame_times.size() > 1) ctx.seekable = 1;
+  }
+  if (!options.frames_dir.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(options.frames_dir, error);
+    if (error)
+      throw core::DemoError(options.frames_dir, "cannot make the folder: " + error.message());
+  }
   ctx.post_passes = options.post_passes ? core::POST_ALL : 0u;
+  // A window's keys seek, backwards too.
+  if (options.mode == PlayerMode::Play) ctx.seekable = 1;
   if (headless(p)) {
     // The clock follows the frames, so the music cannot play along; a video gets the file.
     p.clock = [&p] { return p.captured * 1000 / std::max(p.options.fps, 1); };
@@ -432,6 +541,7 @@ int run(Player& p, const PlayerOptions& options) {
   handlers.key_down = [&p](platform::Key key) {
     if (key == platform::Key::Escape) shutdown(p);
     if (key == platform::Key::F1) platform::cursor_show(true);
+    if (p.playing && !headless(p)) playback_key(p.playback, p.ctx, p.clock(), key);
   };
   handlers.close = [&p] { shutdown(p); };
   handlers.destroy = [&p] { shutdown(p); };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zarvo::app {
 
@@ -11,8 +12,9 @@ namespace zarvo::app {
 // server) with a clock that advances exactly one frame per frame, whatever the machine's speed.
 enum class PlayerMode {
   Play,       // the demo, in real time, with its music
-  Frame,      // one frame of playback at `frame_ms`, written as a PNG picture to `out_path`
-  Capture,    // every frame of the demo at `fps`, piped to ffmpeg with the music, into `out_path`
+  Frame,      // frames of playback at `frame_times`, written as PNG pictures to `out_path`
+  Capture,    // every frame of the demo at `fps`, piped to ffmpeg with the music into `out_path`,
+              // or written as numbered PNG pictures into `frames_dir`
   Benchmark,  // every frame of the demo at `fps`, timed and reported per timeline entry
   GlInfo,     // the driver's strings and the capability table, printed
 };
@@ -26,12 +28,19 @@ struct PlayerOptions {
   int samples = 0;
   int anisotropy = 0;
   bool music_off = false;
-  int loop = -1;            // -1: as the demo script says
-  bool post_passes = true;  // false: no glow, depth of field or colour grading
-  int32_t start_ms = -1;    // -1: the demo script's start; otherwise playback begins here
-  int32_t frame_ms = 0;     // Frame: the demo time of the picture
-  std::string out_path;     // Frame and Capture: the file written
-  int fps = 30;             // Capture and Benchmark
+  int loop = -1;             // -1: as the demo script says
+  bool post_passes = true;   // false: no glow, depth of field or colour grading
+  int32_t start_ms = -1;     // -1: the demo script's start; otherwise playback begins here
+  int32_t end_ms = -1;       // -1: the demo script's end; otherwise playback ends after it
+  int32_t duration_ms = -1;  // -1: none; otherwise playback ends this long after its start
+  // Frame: the demo times of the pictures, in the order given. With several, `out_path` is a
+  // pattern with one %d (such as "f%03d.png") that numbers them from 0 in that order.
+  std::vector<int32_t> frame_times;
+  std::string out_path;    // Frame and Capture: the file (or pattern) written
+  std::string frames_dir;  // Capture: numbered PNG pictures into this folder instead of a video
+  int crf = -1;            // Capture: the video's quality (ffmpeg's -crf); -1: ffmpeg's default
+  int fps = 30;            // Capture and Benchmark; also the step of a frame step while paused
+  bool quiet = false;      // no progress lines
 };
 
 // The calendar time, in seconds, that seeds the typed login text's changing digits: the wall

@@ -1,11 +1,14 @@
 // The setup dialog over ImGui; load time.
 #include "app/setup_dialog.h"
 
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "app/diagnostics_dialog.h"
 #include "app/dialog_controls.h"
 #include "app/gamma_dialog.h"
+#include "app/settings_file.h"
 #include "core/error.h"
 #include "platform/dialog_window.h"
 #include "platform/platform.h"
@@ -54,12 +57,17 @@ bool setup_dialog(core::DemoContext& ctx, SetupChoices& choices, GammaState& gam
   desc.width = 410;
   desc.height = 355;
 
+  const std::string settings_path = settings_file_path();
   std::optional<SetupState> state;
   bool started = false;
   auto frame = [&](bool close_requested) {
     // The sample counts are those of the dialog's own display connection, current only now.
-    if (!state)
+    if (!state) {
       state = setup_state_init(caps, ctx.max_anisotropy, platform::multisample_counts(), modes);
+      // Last time's choices, where this machine still offers them.
+      const std::string warning = settings_offer(*state, settings_path);
+      if (!warning.empty()) std::fprintf(stderr, "zarvo: %s\n", warning.c_str());
+    }
     SetupState& s = *state;
 
     dialog_begin(kSetupTitle);
@@ -88,6 +96,10 @@ bool setup_dialog(core::DemoContext& ctx, SetupChoices& choices, GammaState& gam
         return false;
       }
       setup_apply(s, modes, ctx, choices);
+      std::string error;
+      if (!settings_path.empty() && !settings_save(s, settings_path, &error)) {
+        std::fprintf(stderr, "zarvo: the settings are not remembered: %s\n", error.c_str());
+      }
       started = true;
       return true;
     }

@@ -44,7 +44,7 @@ struct ReleaseEntry {
   int32_t texture_count = 0;      // entries used in `textures`
   int32_t object_count = 0;       // entries used in `objects`
   int32_t time = 0;               // ms, global
-  int32_t done = 0;               // 1 once carried out; never carried out while looping
+  int32_t done = 0;               // 1 once carried out; never carried out while looping or seekable
 };
 
 // A flat picture laid over the frames of a time window (the clip script's "play clip"), drawn by
@@ -156,6 +156,9 @@ struct DemoContext {
   int32_t start_time = 0;                   // ms; global time at which playback begins
   int32_t end_time = 60000;                 // ms; playback ends (or loops) after it
   int32_t loop = 0;  // 1 = restart at the end; the setup dialog sets it again
+  // 1 when playback can go back in time (a window's seek keys, stills in any order): like looping,
+  // no release point is carried out, so every time draws with everything it shows.
+  int32_t seekable = 0;
   ReleaseEntry* release_first = nullptr;
   ReleaseEntry* release_last = nullptr;
   std::vector<content::Scene> scenes;  // scene_count records; an empty name marks a free one

@@ -52,11 +52,11 @@ void end_or_loop(core::DemoContext& ctx) {
   }
 }
 
-// Nothing released is ever loaded again, so a demo that loops releases nothing: its second pass
-// shows what the first showed. Everything is loaded before the first frame either way, so this
-// costs no peak memory.
+// Nothing released is ever loaded again, so a demo that loops or can seek releases nothing: its
+// second pass, or a time before a release point reached again, shows what the first showed.
+// Everything is loaded before the first frame either way, so this costs no peak memory.
 void release_due(core::DemoContext& ctx, int32_t t) {
-  if (ctx.loop) return;
+  if (ctx.loop || ctx.seekable) return;
   ReleaseEntry* due = nullptr;
   for (ReleaseEntry* r = ctx.release_first; r != nullptr && r->time < t; r = r->next) due = r;
   if (due != nullptr && due->done == 0) {
@@ -70,6 +70,10 @@ void release_due(core::DemoContext& ctx, int32_t t) {
 void restart_effects(content::Scene& scene) {
   const int count = std::clamp(scene.effect_count, 0, content::kMaxEffectSlots);
   for (int i = 0; i < count; ++i) scene.effects[i].restart = 1;
+}
+
+void frame_seek(core::DemoContext& ctx) {
+  ctx.last_scene = nullptr;
 }
 
 int frame_drive(int32_t t, core::DemoContext& ctx) {

@@ -2,6 +2,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <algorithm>
+
 #include "platform/platform.h"
 
 namespace zarvo::platform {
@@ -51,6 +53,31 @@ bool music_play(int32_t from_ms) {
 
 bool music_playing() {
   return g_music != nullptr && Mix_PlayingMusic() != 0;
+}
+
+void music_pause(bool paused) {
+  if (g_music == nullptr) return;
+  if (paused) {
+    Mix_PauseMusic();
+  } else {
+    Mix_ResumeMusic();
+  }
+}
+
+bool music_seek(int32_t ms) {
+  if (g_music == nullptr) return false;
+  const bool paused = Mix_PausedMusic() != 0;
+  if (Mix_PlayingMusic() == 0) {
+    if (Mix_PlayMusic(g_music, 0) != 0) return false;
+    if (paused) Mix_PauseMusic();
+  }
+  return Mix_SetMusicPosition(std::max(ms, 0) / 1000.0) == 0;
+}
+
+int32_t music_position_ms() {
+  if (g_music == nullptr) return -1;
+  const double seconds = Mix_GetMusicPosition(g_music);
+  return seconds < 0 ? -1 : static_cast<int32_t>(seconds * 1000.0 + 0.5);
 }
 
 void audio_close() {

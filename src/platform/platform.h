@@ -41,7 +41,8 @@ struct WindowDesc {
   bool hidden = false;  // the probe window is never shown
 };
 
-enum class Key { Escape, F1, Other };
+// The keys the player answers; every other key is Other.
+enum class Key { Escape, F1, Space, Left, Right, PageUp, PageDown, Home, Comma, Period, Other };
 
 struct Window;  // opaque
 
@@ -120,6 +121,13 @@ bool music_load(const uint8_t* bytes, size_t size, std::string* error);
 // own. False when the stream does not start there (it then plays from its start, or not at all).
 bool music_play(int32_t from_ms = 0);
 bool music_playing();
+// Pauses or resumes the stream where it is.
+void music_pause(bool paused);
+// Moves the stream to `ms` into the music, starting it again when it had played to its end, and
+// keeping it paused when it was. False when there is no stream or the mixer cannot seek in it.
+bool music_seek(int32_t ms);
+// Where the mixer is in the stream, in ms; -1 without a stream or when the mixer cannot say.
+int32_t music_position_ms();
 // Frees the stream and closes the device. Safe to call twice.
 void audio_close();
 

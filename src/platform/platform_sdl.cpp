@@ -208,6 +208,33 @@ void report_size(Window* w) {
   if (w->handlers.size) w->handlers.size(width, height);
 }
 
+Key key_of(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_F1:
+      return Key::F1;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_PAGEUP:
+      return Key::PageUp;
+    case SDLK_PAGEDOWN:
+      return Key::PageDown;
+    case SDLK_HOME:
+      return Key::Home;
+    case SDLK_COMMA:
+      return Key::Comma;
+    case SDLK_PERIOD:
+      return Key::Period;
+    default:
+      return Key::Other;
+  }
+}
+
 void dispatch(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -233,8 +260,7 @@ void dispatch(const SDL_Event& e) {
     case SDL_KEYDOWN: {
       Window* w = find_window(e.key.windowID);
       if (w == nullptr || !w->handlers.key_down) break;
-      const SDL_Keycode k = e.key.keysym.sym;
-      w->handlers.key_down(k == SDLK_ESCAPE ? Key::Escape : k == SDLK_F1 ? Key::F1 : Key::Other);
+      w->handlers.key_down(key_of(e.key.keysym.sym));
       break;
     }
     default:

@@ -6,8 +6,10 @@
 #include <imgui.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -18,6 +20,7 @@
 #include "app/setup_dialog.h"
 #include "platform/dialog_window.h"
 #include "support/gl_context.h"
+#include "support/temp_dir.h"
 
 namespace zarvo::app {
 namespace {
@@ -195,13 +198,22 @@ core::DemoContext probed_context() {
   return ctx;
 }
 
-TEST(SetupDialog, MachineMeetsTheRequirements) {
+// Each run of the setup dialog remembers its choices in the user's configuration folder: every
+// test gets a folder of its own, so none starts from another's choices or touches the user's.
+class SetupDialog : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("XDG_CONFIG_HOME", config.path().c_str(), 1); }
+  void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+  test::TempDir config{"zarvo_dialog_config"};
+};
+
+TEST_F(SetupDialog, MachineMeetsTheRequirements) {
   // The other tests rely on it: llvmpipe offers every required row.
   ASSERT_TRUE(test::gl_demo_context().caps);
   EXPECT_TRUE(requirements_met(*test::gl_demo_context().caps));
 }
 
-TEST(SetupDialog, StartsWithTheChosenSettings) {
+TEST_F(SetupDialog, StartsWithTheChosenSettings) {
   core::DemoContext ctx = probed_context();
   SetupChoices choices;
   choices.loop = 0;
@@ -234,6 +246,17 @@ TEST(SetupDialog, StartsWithTheChosenSettings) {
   EXPECT_EQ(ctx.color_bits, 32);
   EXPECT_EQ(ctx.refresh_rate, refresh_rate_for(modes, 32, ctx.width, ctx.height));
 
+  // The next run starts from these choices: Start alone gives the same settings.
+  core::DemoContext again = probed_context();
+  SetupChoices next;
+  ScriptedUser second({click(kSetupTitle, 1)});
+  EXPECT_TRUE(setup_dialog(again, next, gamma));
+  EXPECT_EQ(again.depth_bits, 16);
+  EXPECT_EQ(next.anisotropy, 4);
+  EXPECT_EQ(next.texture_format, 1);
+  EXPECT_EQ(next.loop, 1);
+  EXPECT_EQ(again.fullscreen, 0);
+
   // The picture shows every control.
   const Picture& p = user.picture(kSetupTitle);
   save(p, "dialog_setup.ppm");
@@ -244,7 +267,7 @@ TEST(SetupDialog, StartsWithTheChosenSettings) {
   }
 }
 
-TEST(SetupDialog, MissingExtensionRefusesUntilExit) {
+TEST_F(SetupDialog, MissingExtensionRefusesUntilExit) {
   core::DemoContext ctx = probed_context();
   ctx.caps->status[core::CAP_ARB_TEXTURE_COMPRESSION] = core::NOT_FOUND;
   SetupChoices choices;
@@ -265,7 +288,7 @@ TEST(SetupDialog, MissingExtensionRefusesUntilExit) {
   EXPECT_EQ(ctx.depth_bits, 24);
 }
 
-TEST(SetupDialog, EscapeExits) {
+TEST_F(SetupDialog, EscapeExits) {
   core::DemoContext ctx = probed_context();
   SetupChoices choices;
   GammaState gamma;
@@ -276,7 +299,7 @@ TEST(SetupDialog, EscapeExits) {
 
 // An open drop-down list has Escape and Enter to itself: Escape closes it as it was, Enter chooses
 // the entry under the pointer or the one the arrow keys moved to. Only then does Enter start.
-TEST(SetupDialog, OpenListTakesEscapeAndEnter) {
+TEST_F(SetupDialog, OpenListTakesEscapeAndEnter) {
   struct Case {
     const char* name;
     std::vector<Action> in_list;  // after the list was opened by a click
@@ -299,6 +322,7 @@ TEST(SetupDialog, OpenListTakesEscapeAndEnter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(config.path() / "zarvo");  // each case from the defaults
     core::DemoContext ctx = probed_context();
     SetupChoices choices;
     GammaState gamma;
@@ -313,7 +337,7 @@ TEST(SetupDialog, OpenListTakesEscapeAndEnter) {
   }
 }
 
-TEST(SetupDialog, OpensDiagnosticsAndGamma) {
+TEST_F(SetupDialog, OpensDiagnosticsAndGamma) {
   core::DemoContext ctx = probed_context();
   ctx.caps->status[core::CAP_EXT_BGRA] = core::NOT_FOUND;
   SetupChoices choices;

@@ -273,14 +273,15 @@ class DisplayRestoreTest : public ::testing::Test {
   }
 
   // Starts the player full screen on the demo folder, offscreen unless `display` names an X one.
-  pid_t start(const std::string& display = "", const std::string& size = "320x240") {
+  pid_t start(const std::string& display = "", const std::string& size = "320x240",
+              const std::string& mode = "--fullscreen") {
     std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy",
                                     "ZARVO_DISPLAY_RECORD=" + record.string()};
     env.push_back(display.empty() ? "SDL_VIDEODRIVER=offscreen" : "SDL_VIDEODRIVER=x11");
     if (!display.empty()) env.push_back("DISPLAY=" + display);
-    return spawn({ZARVO_PLAYER, "--data", dir.string(), "--no-setup", "--fullscreen", "--size",
-                  size, "--no-music"},
-                 env, dir / "stderr.txt");
+    return spawn(
+        {ZARVO_PLAYER, "--data", dir.string(), "--no-setup", mode, "--size", size, "--no-music"},
+        env, dir / "stderr.txt");
   }
 
   std::string said() const {
@@ -488,14 +489,56 @@ class EscapeTest : public DisplayRestoreTest {
   // Types Escape into the player's window.
   void escape() {
     const std::string command = "DISPLAY=" + display + " '" + xdotool +
-                                "' search --sync --onlyvisible --name '^ZarvoEngine$' "
+                                "' search --sync --onlyvisible --name '^Zarvo' "
                                 "windowfocus --sync key Escape >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+
+  // Types `keys` (xdotool's names) into the player's window, whatever its title says, and returns
+  // the title afterwards.
+  std::string type(const std::string& keys) {
+    const fs::path out = dir / "title.txt";
+    const std::string window =
+        "DISPLAY=" + display + " '" + xdotool + "' search --sync --onlyvisible --name '^Zarvo' ";
+    const std::string command = window + "windowfocus --sync key --delay 100 " + keys +
+                                " >/dev/null 2>&1 && sleep 0.3 && " + window + "getwindowname >'" +
+                                out.string() + "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(out);
+    std::string title;
+    std::getline(in, title);
+    return title;
   }
 
   std::string xvfb, xdotool, display;
   pid_t server = -1;
 };
+
+// The time a paused title shows, in ms; -1 when the title does not show one.
+int32_t paused_time(const std::string& title) {
+  int minutes = 0, seconds = 0, ms = 0;
+  if (std::sscanf(title.c_str(), "Zarvo Engine paused at %d:%d:%d", &minutes, &seconds, &ms) != 3)
+    return -1;
+  return minutes * 60000 + seconds * 1000 + ms;
+}
+
+TEST_F(EscapeTest, KeysPauseSeekStepAndResume) {
+  write(demo(1, "5:0:0"));
+  const pid_t pid = start(display, "320x240", "--windowed");  // the title is a window's
+  ASSERT_TRUE(wait_line(pid, record, "ramp set", 60)) << said();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  const int32_t paused = paused_time(type("space"));
+  ASSERT_GE(paused, 0) << said();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(paused_time(type("shift")), paused);  // the clock stands still
+  EXPECT_EQ(paused_time(type("Right")), paused + 5000);
+  EXPECT_EQ(paused_time(type("period period comma")), paused + 5033);
+  EXPECT_EQ(paused_time(type("Next")), paused + 35033);
+  EXPECT_EQ(paused_time(type("Home")), 0);
+  EXPECT_EQ(paused_time(type("space")), -1);  // playing again
+  escape();
+  EXPECT_EQ(wait_exit(pid, 30), 0) << said();
+}
 
 TEST_F(EscapeTest, DuringPlayback) {
   write(demo(1, "5:0:0"));

@@ -66,10 +66,10 @@ std::string scene(const std::string& object = "Demo/cube.lwo") {
 
 // The cube seen by two cameras side by side, under a spot and a distant light, with fog; its path
 // is one the settings table gives height fog.
-std::string two_camera_scene() {
+std::string two_camera_scene(const std::string& object = "Demo/cube.lwo") {
   lw::SceneFile s;
   lw::ItemBlock item;
-  item.name = "Demo/cube.lwo";
+  item.name = object;
   s.items = {item};
   lw::LightBlock spot;
   spot.type = 2;
@@ -313,6 +313,42 @@ TEST_F(PlayerTest, TimelineSwitchesCamerasAndScenesAtTheirTimes) {
   }
 }
 
+// Several stills are reached by the seeks of the window's keys, in the order given: after the
+// release point, then back before it, each the picture a fresh run draws at its time. A release
+// carried out by the first would leave the cube undrawn in the second.
+TEST_F(PlayerTest, ATimeReachedBySeekingIsTheFreshStillOfThatTime) {
+  const std::string script =
+      "init\nset maxscenes 2\nset global duration 0:2:0\nset global end 0:2:0\nend_init\n"
+      "begin\nload scene Cube Demo/Cube.lws\nload scene Pair Demo/Scena_z_boidami.lws\n"
+      "play scene Cube Camera from 0:0:0 at 0:0:0 to 0:1:0\n"
+      "play scene Pair Left from 0:1:0 at 0:0:0 to 0:1:0\n"
+      "garbage_collection at 0:1:100\nend\n";
+  write_archive({
+      {"Demo/Skrypt.txt", bytes(script)},
+      {"Demo/Cube.lws", bytes(scene())},
+      {"Demo/Scena_z_boidami.lws", bytes(two_camera_scene("Demo/copy.lwo"))},
+      {"Demo/cube.lwo", lw::lwo_object_bytes(cube())},
+      {"Demo/copy.lwo", lw::lwo_object_bytes(cube())},
+  });
+  std::string said;
+  const char* times[] = {"0:1:500", "0:0:500", "0:1:200"};
+  ASSERT_EQ(play(&said, std::string("--frame ") + times[0] + "," + times[1] + "," + times[2] +
+                            " --out '" + (dir / "seek%d.png").string() + "'"),
+            0)
+      << said;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(times[i]);
+    const fs::path fresh = dir / "fresh.png";
+    ASSERT_EQ(play(&said, std::string("--frame ") + times[i] + " --out '" + fresh.string() + "'"),
+              0)
+        << said;
+    const Picture sought = test::read_png(dir / ("seek" + std::to_string(i) + ".png"));
+    ASSERT_EQ(sought.width, 320);
+    EXPECT_EQ(sought.pixels, test::read_png(fresh).pixels);
+    EXPECT_GE(red_column(sought), 0) << "no cube in the picture";
+  }
+}
+
 // The second scene draws a copy of the first one's cube (another file, so another object, but the
 // same material and so the same programs); the release point in the second scene frees the first
 // one's object, and the copy still draws.
@@ -433,6 +469,85 @@ TEST_F(PlayerTest, TimesAfterTheEndAreRefused) {
       EXPECT_NE(said.find(frame ? "--frame" : "--start"), std::string::npos) << said;
       EXPECT_NE(said.find("the end of the demo, which lasts 0:01:200"), std::string::npos) << said;
     }
+  }
+}
+
+std::string file_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A numbered picture sequence stops at --end (or --duration after --start), and several --frame
+// times in one run give, each, the sequence's picture of that time: across a camera cut (500 ms)
+// and a scene change (1000 ms), and out of order.
+TEST_F(PlayerTest, SeveralStillsAreTheFramesOfASequenceAtTheirTimes) {
+  write_timeline_demo();
+  std::string said;
+  const fs::path seq = dir / "seq", seq2 = dir / "seq2";
+  ASSERT_EQ(
+      play(&said, "--frames-out '" + seq.string() + "' --start 0:0:400 --end 0:1:100 --fps 10"), 0)
+      << said;
+  ASSERT_EQ(play(&said, "--frames-out=" + seq2.string() +
+                            " --start=0:0:400 --duration=0:0:700 "
+                            "--fps=10"),
+            0)
+      << said;
+  // 400, 500, ..., 1100 ms.
+  for (const fs::path& folder : {seq, seq2}) {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
+    EXPECT_EQ(count, 8u) << folder;
+  }
+  EXPECT_EQ(file_bytes(seq / "000007.png"), file_bytes(seq2 / "000007.png"));
+  ASSERT_EQ(
+      play(&said, "--frame 0:1:100,0:0:500,0:0:800 --out '" + (dir / "f%d.png").string() + "'"), 0)
+      << said;
+  const std::pair<const char*, const char*> same[] = {
+      {"f0.png", "000007.png"}, {"f1.png", "000001.png"}, {"f2.png", "000004.png"}};
+  for (const auto& [still, frame] : same) {
+    SCOPED_TRACE(still);
+    const std::string picture = file_bytes(dir / still);
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(picture, file_bytes(seq / frame));
+  }
+  EXPECT_NE(file_bytes(dir / "f0.png"), file_bytes(dir / "f1.png"));
+  // An end that is not after the start, or after the demo's end, is refused before any work.
+  for (const std::string& args :
+       {std::string("--start 0:1:0 --end 0:0:500 --benchmark"), std::string("--end 0:2:001"),
+        std::string("--start 0:1:500 --duration 0:0:501 --benchmark")}) {
+    EXPECT_EQ(play(&said, args), 2) << args << said;
+    EXPECT_NE(said.find(args.find("--end") != std::string::npos ? "--end" : "--duration"),
+              std::string::npos)
+        << said;
+  }
+}
+
+// Long headless work draws a progress line on a terminal (a pseudo-terminal made by script(1)),
+// none with --quiet, and none into a file.
+TEST_F(PlayerTest, ProgressShowsOnATerminalOnly) {
+  write_timeline_demo();
+  if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1)";
+  const fs::path typed = dir / "terminal.txt";
+  auto on_terminal = [&](const std::string& args) {
+    const std::string player = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                               std::string(ZARVO_PLAYER) + "' --data '" + dir.string() + "' " +
+                               settings + " " + args;
+    const std::string command =
+        "script -qec \"" + player + "\" /dev/null >'" + typed.string() + "' </dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return file_bytes(typed);
+  };
+  const std::string still = "--frame 0:1:100 --out '" + (dir / "f.png").string() + "'";
+  for (const std::string& args : {std::string("--benchmark --fps 20"), still,
+                                  "--frames-out '" + (dir / "seq").string() + "' --fps 5"}) {
+    SCOPED_TRACE(args);
+    const std::string shown = on_terminal(args);
+    // Each state of the line replaces the last one in place.
+    EXPECT_NE(shown.find("\r\033[Kzarvo: loading"), std::string::npos) << shown;
+    EXPECT_EQ(on_terminal("--quiet " + args).find("zarvo:"), std::string::npos);
+    std::string said;
+    ASSERT_EQ(play(&said, args), 0) << said;
+    EXPECT_EQ(said.find("zarvo:"), std::string::npos) << said;
   }
 }
 

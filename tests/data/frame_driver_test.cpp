@@ -256,6 +256,38 @@ TEST_F(FrameDriverTest, LoopingReleasesNothingAndRepeatsEveryFrame) {
   EXPECT_EQ(ctx_.release_first->done, 0);
 }
 
+// A player that can seek releases nothing either, and a seek restarts the effects of the scene it
+// lands in even when that scene was already on screen.
+TEST_F(FrameDriverTest, SeekableReleasesNothingAndASeekRestartsTheSceneShown) {
+  for (int i = 0; i < 2; ++i) {
+    content::SceneItem item;
+    item.object_index = i;
+    ctx_.scenes[size_t(i)].items.push_back(item);
+    ctx_.scenes[size_t(i)].effect_count = 1;
+    play(i, i * 10000, 0, 10000);
+  }
+  ctx_.hooks.object_table_count = [] { return 2; };
+  release_add(ctx_, 15000);
+  int released = 0;
+  ctx_.hooks.release_object_buffers = [&](int32_t) { ++released; };
+  ctx_.end_time = 20000;
+  ctx_.seekable = 1;
+  frame_drive(16000, ctx_);
+  frame_drive(5000, ctx_);  // back before the release point
+  content::EffectInstance& effect = ctx_.scenes[0].effects[0];
+  effect.restart = 0;  // its frame has reset it
+  frame_drive(6000, ctx_);
+  EXPECT_EQ(effect.restart, 0);  // still on screen: no restart
+  frame_seek(ctx_);
+  frame_drive(2000, ctx_);
+  EXPECT_EQ(effect.restart, 1);
+  EXPECT_EQ(released, 0);
+  EXPECT_EQ(ctx_.release_first->done, 0);
+  ctx_.seekable = 0;
+  frame_drive(16000, ctx_);
+  EXPECT_EQ(released, 1);
+}
+
 // The whole data path: a script in an archive, both passes, the warm-up, then playback.
 TEST(FrameDriverScript, PlaysWhatTheScriptSays) {
   const std::string text =

@@ -111,6 +111,23 @@ TEST_F(SamplePlayer, StillsShowEachSceneAndRepeat) {
   EXPECT_EQ(again.pixels, pictures[1].pixels);
 }
 
+// Seeking through the sample as the window's keys do (several stills, in the order given): back
+// over both release points, into the title card's full-screen picture effect. Each picture is
+// the fresh still of its time.
+TEST_F(SamplePlayer, ATimeReachedBySeekingIsTheFreshStillOfThatTime) {
+  const char* times[] = {"0:42:0", "0:6:0", "0:1:0"};
+  const Picture first =
+      still(std::string(times[0]) + "," + times[1] + "," + times[2], "seek%d.png");
+  EXPECT_EQ(first.width, 0);  // the pattern itself is not a file
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(times[i]);
+    const Picture sought = test::read_png(dir_ / ("seek" + std::to_string(i) + ".png"));
+    ASSERT_EQ(sought.width, 320);
+    EXPECT_GT(look(sought).mean, 10) << "nearly black";
+    EXPECT_EQ(sought.pixels, still(times[i], "fresh.png").pixels);
+  }
+}
+
 // The sunset is lit by a distant sun behind the hall and a spot light in front of it. A surface
 // that no light reaches is black under the orange fog, which leaves it exactly the fog's hue
 // (blue / red = 0.3 / 0.9); the columns, lit by the spot light, are paler than that.

@@ -215,6 +215,8 @@ TEST_F(ToolArchiveTest, HelpUsageAndFailures) {
       {{"list", "--help"}, 0, "usage: zarvo-tool list ARCHIVE"},
       {{"unpack", "--help"}, 0, "usage: zarvo-tool unpack ARCHIVE DIR"},
       {{}, 2, "usage"},
+      {{"--version"}, 0, "zarvo-tool " ZARVO_VERSION "\n"},
+      {{"bogus"}, 2, "unknown command \"bogus\"\nTry 'zarvo-tool --help' for more information.\n"},
       {{"pack", "only-one"}, 2, "usage: zarvo-tool pack"},
       {{"list"}, 2, "usage: zarvo-tool list"},
       {{"unpack", "a"}, 2, "usage: zarvo-tool unpack"},
