@@ -33,6 +33,7 @@
 #include "support/temp_dir.h"
 #include "tools/sample/sample_demo.h"
 #include "tools/sample/sample_scenes.h"
+#include "tools/sample/segments.h"
 
 namespace zarvo::tools::sample {
 namespace {
@@ -82,8 +83,8 @@ core::DemoContext* SampleContent::ctx_ = nullptr;
 std::vector<std::string>* SampleContent::scene_paths_ = nullptr;
 
 TEST_F(SampleContent, ScriptSettingsMatchTheMusic) {
-  EXPECT_EQ(ctx_->duration, kSampleLengthMs);
-  EXPECT_EQ(ctx_->end_time, kSampleLengthMs);
+  EXPECT_EQ(ctx_->duration, sample_length_ms());
+  EXPECT_EQ(ctx_->end_time, sample_length_ms());
   EXPECT_EQ(ctx_->start_time, 0);
   EXPECT_NE(ctx_->release_first, nullptr) << "no garbage_collection point";
 }
@@ -116,7 +117,7 @@ TEST_F(SampleContent, EveryPlayIsOnTheTimeline) {
   EXPECT_GE(plays, 10);
   EXPECT_EQ(scenes_played.size(), scene_paths_->size()) << "a loaded scene is never played";
   // Something is on screen until the end.
-  const core::TimelineEntry* last = data::timeline_entry_at(*ctx_, kSampleLengthMs - 1);
+  const core::TimelineEntry* last = data::timeline_entry_at(*ctx_, sample_length_ms() - 1);
   ASSERT_NE(last, nullptr);
   EXPECT_NE(last->scene, nullptr);
 }
@@ -353,7 +354,7 @@ TEST(SampleMusic, IsAnUnbrokenMp3AsLongAsTheDemo) {
   EXPECT_EQ(pos, mp3.size()) << "trailing bytes after the last frame";
   const double seconds = frames * 1152.0 / 44100.0;
   // The encoder's start delay and padding add a frame or two; its header frame is counted too.
-  EXPECT_NEAR(seconds, kSampleLengthMs / 1000.0, 0.1);
+  EXPECT_NEAR(seconds, sample_length_ms() / 1000.0, 0.1);
 }
 
 // The decoded music is not silence and has a beat: loudness changes from quarter beat to
@@ -371,7 +372,7 @@ TEST(SampleMusic, DecodesToSoundWithABeat) {
     samples.insert(samples.end(), buffer, buffer + n);
   }
   if (::pclose(pipe) != 0 && samples.empty()) GTEST_SKIP() << "ffmpeg is not installed";
-  ASSERT_NEAR(samples.size() / 8000.0, kSampleLengthMs / 1000.0, 0.2);
+  ASSERT_NEAR(samples.size() / 8000.0, sample_length_ms() / 1000.0, 0.2);
   // Loudness of each 125 ms window between 10 s and 50 s.
   std::vector<double> rms;
   for (size_t start = 10 * 8000; start + 1000 <= 50 * 8000; start += 1000) {

@@ -87,7 +87,7 @@ TEST_F(SamplePlayer, StillsShowEachSceneAndRepeat) {
       {"0:34:0", "screens: near black",
        [](std::array<int, 4> c) { return c[0] + c[1] + c[2] < 90; }},
       {"0:42:0", "finale: mauve", [](std::array<int, 4> c) { return c[0] > c[1] + 10; }},
-      {"0:58:0", "sunset: orange", [](std::array<int, 4> c) { return c[0] > c[2] + 60; }},
+      {"0:56:500", "sunset: orange", [](std::array<int, 4> c) { return c[0] > c[2] + 60; }},
   };
   std::vector<Picture> pictures;
   for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include "tools/sample/image_encoders.h"
 #include "tools/sample/meshes.h"
 #include "tools/sample/sample_scenes.h"
+#include "tools/sample/segments.h"
 #include "tools/sample/soundtrack.h"
 #include "tools/sample/textures.h"
 
@@ -236,7 +237,7 @@ void sample_write(const std::filesystem::path& dir) {
   // Everything is made before the first file is written: a demo.dat without its music, or
   // beside an older one, would play out of step.
   require_lame();
-  const std::vector<uint8_t> music = mp3_encode(wav_bytes(soundtrack_samples(kSampleLengthMs)));
+  const std::vector<uint8_t> music = mp3_encode(wav_bytes(soundtrack_samples(sample_length_ms())));
   const std::vector<uint8_t> archive = data::archive_pack(sample_entries(), true);
   std::filesystem::create_directories(dir);
   write_file(dir / "demo.dat", archive);

@@ -4,180 +4,13 @@
 #include <cmath>
 #include <functional>
 
-#include "tools/lightwave/envelope_writer.h"
-#include "tools/lightwave/scene_writer.h"
 #include "tools/sample/meshes.h"
-#include "tools/sample/soundtrack.h"
+#include "tools/sample/scene_kit.h"
+#include "tools/sample/segments.h"
 
 namespace zarvo::tools::sample {
 
 namespace {
-
-namespace lw = lightwave;
-using Vec3 = std::array<float, 3>;
-
-constexpr float kPi = 3.14159265f;
-constexpr float kBeat = kBeatMs / 1000.0f;
-// Every envelope covers the longest scene time any play asks for, with room to spare.
-constexpr float kSceneSeconds = 20;
-constexpr int32_t kShapeTcb = 0;
-constexpr int32_t kShapeLinear = 3;
-
-std::vector<uint8_t> bytes(const std::string& text) {
-  return {text.begin(), text.end()};
-}
-
-// An envelope through `f` sampled every `step` seconds over the scene's time, as smooth keys.
-lw::EnvelopeBlock sampled(const std::function<float(float)>& f, float step = 0.5f,
-                          int32_t shape = kShapeTcb) {
-  lw::EnvelopeBlock e;
-  for (float t = 0; t <= kSceneSeconds + 1e-3f; t += step) {
-    lw::KeyLine key;
-    key.value = f(t);
-    key.time = t;
-    key.shape = shape;
-    e.keys.push_back(key);
-  }
-  return e;
-}
-
-// Jumps to `peak` on every beat and falls back to `base` within a quarter beat.
-lw::EnvelopeBlock beat_pulse(float base, float peak, int every = 1) {
-  lw::EnvelopeBlock e;
-  for (int beat = 0; float(beat) * kBeat <= kSceneSeconds; beat += every) {
-    const float t = float(beat) * kBeat;
-    e.keys.push_back({peak, t, kShapeLinear, {}});
-    e.keys.push_back({base, t + kBeat / 4, kShapeLinear, {}});
-  }
-  return e;
-}
-
-// Heading and pitch (radians) that turn +z towards `d`, as LightWave measures them.
-void aim(Vec3 d, float* heading, float* pitch) {
-  *heading = std::atan2(d[0], d[2]);
-  *pitch = std::atan2(-d[1], std::sqrt(d[0] * d[0] + d[2] * d[2]));
-}
-
-// Keeps a sampled angle continuous where atan2 wraps.
-float unwrap(float previous, float angle) {
-  while (angle - previous > kPi) angle -= 2 * kPi;
-  while (angle - previous < -kPi) angle += 2 * kPi;
-  return angle;
-}
-
-using Path = std::function<Vec3(float)>;
-
-// A camera at `eye(t)` looking at `target(t)`.
-lw::CameraBlock camera(const std::string& name, const Path& eye, const Path& target,
-                       float zoom = 3.2f) {
-  lw::CameraBlock c;
-  c.name = name;
-  c.zoom = zoom;
-  for (int axis = 0; axis < 3; ++axis) {
-    c.motion[size_t(axis)] = sampled([=](float t) { return eye(t)[size_t(axis)]; });
-  }
-  float last_heading = 0;
-  c.motion[3] = sampled([&](float t) {
-    float h, p;
-    const Vec3 e = eye(t), g = target(t);
-    aim({g[0] - e[0], g[1] - e[1], g[2] - e[2]}, &h, &p);
-    last_heading = unwrap(last_heading, h);
-    return last_heading;
-  });
-  c.motion[4] = sampled([&](float t) {
-    float h, p;
-    const Vec3 e = eye(t), g = target(t);
-    aim({g[0] - e[0], g[1] - e[1], g[2] - e[2]}, &h, &p);
-    return p;
-  });
-  return c;
-}
-
-Path orbit(float radius, float height, float start, float speed, Vec3 centre = {0, 0, 0}) {
-  return [=](float t) {
-    const float a = start + speed * t;
-    return Vec3{centre[0] + radius * std::sin(a), centre[1] + height,
-                centre[2] - radius * std::cos(a)};
-  };
-}
-
-Path still(Vec3 p) {
-  return [p](float) { return p; };
-}
-
-// From `a` at time 0 to `b` at `seconds`, eased, then held.
-Path glide(Vec3 a, Vec3 b, float seconds) {
-  return [=](float t) {
-    const float s = std::fmin(1.0f, t / seconds);
-    const float e = s * s * (3 - 2 * s);
-    return Vec3{a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e, a[2] + (b[2] - a[2]) * e};
-  };
-}
-
-lw::ItemBlock object(const std::string& path, Vec3 position) {
-  lw::ItemBlock item;
-  item.name = path;
-  for (int axis = 0; axis < 3; ++axis) {
-    item.motion[size_t(axis)] = lw::constant_envelope(position[size_t(axis)]);
-  }
-  return item;
-}
-
-// Turns about y once every `period` seconds (negative: the other way).
-void spin(lw::ItemBlock& item, float period, int channel = 3) {
-  item.motion[size_t(channel)] =
-      sampled([=](float t) { return 2 * kPi * t / period; }, 1, kShapeLinear);
-}
-
-void pulse_scale(lw::ItemBlock& item, float base, float peak, int every = 1) {
-  for (int axis = 6; axis < 9; ++axis) item.motion[size_t(axis)] = beat_pulse(base, peak, every);
-}
-
-void follow(lw::ItemBlock& item, const Path& path) {
-  for (int axis = 0; axis < 3; ++axis) {
-    item.motion[size_t(axis)] = sampled([=](float t) { return path(t)[size_t(axis)]; });
-  }
-}
-
-// Each scene lists first a light that faces what its cameras see: the material programs clamp
-// only the sum of the later lights, so the first light's negative side darkens the others too.
-lw::LightBlock light(int32_t type, Vec3 position, Vec3 colour, float intensity) {
-  lw::LightBlock l;
-  l.type = type;
-  l.color = colour;
-  l.intensity = intensity;
-  for (int axis = 0; axis < 3; ++axis) {
-    l.motion[size_t(axis)] = lw::constant_envelope(position[size_t(axis)]);
-  }
-  return l;
-}
-
-// Turns a distant or spot light towards `target`.
-void point_at(lw::LightBlock& l, Vec3 target) {
-  float h, p;
-  const Vec3 d = {target[0] - l.motion[0].keys[0].value, target[1] - l.motion[1].keys[0].value,
-                  target[2] - l.motion[2].keys[0].value};
-  aim(d, &h, &p);
-  l.motion[3] = lw::constant_envelope(h);
-  l.motion[4] = lw::constant_envelope(p);
-}
-
-void fog(lw::SceneFile& s, Vec3 colour, float near, float far) {
-  s.fog_type = 1;
-  s.fog_min_distance = near;
-  s.fog_max_distance = far;
-  s.fog_min_amount = 0;
-  s.fog_max_amount = 0.8f;
-  s.fog_color = colour;
-}
-
-void ring_of(lw::SceneFile& s, const std::string& path, int count, float radius, float y,
-             float phase) {
-  for (int i = 0; i < count; ++i) {
-    const float a = phase + 2 * kPi * float(i) / float(count);
-    s.items.push_back(object(path, {radius * std::sin(a), y, radius * std::cos(a)}));
-  }
-}
 
 // The hall of columns: the chrome knot, cubes jumping on the beat.
 lw::SceneFile temple() {
@@ -548,12 +381,7 @@ lw::SceneFile end_card() {
   return s;
 }
 
-struct SceneDef {
-  const char* name;  // the script's name for it
-  const char* path;  // a key of the settings table, or (the finale) none
-  lw::SceneFile (*make)();
-};
-
+// The main programme's scenes: each path is a key of the settings table, or (the finale) none.
 const SceneDef kScenes[] = {
     {"Temple", "Demo/Scena_z_wielorybem_odplywa.lws", temple},
     {"Water", "Demo/Scena_z_wielorybem.lws", water},
@@ -571,13 +399,6 @@ const SceneDef kScenes[] = {
     {"Login", "Demo/Login.lws", login},
 };
 
-// One cut: from global time `at` (ms) for `length` ms, scene time from `scene_at`.
-struct Play {
-  const char* scene;
-  const char* camera;
-  int32_t at, scene_at, length;
-};
-
 // Cuts fall on bar lines (every 2 s) of the music.
 const Play kPlays[] = {
     {"Title", "Card", 0, 0, 2000},           {"Temple", "Crane", 2000, 2000, 2000},
@@ -591,7 +412,6 @@ const Play kPlays[] = {
     {"Finale", "Close", 44000, 4000, 2000},  {"Finale", "Wide", 46000, 6000, 2000},
     {"Finale", "Close", 48000, 8000, 4000},  {"Finale", "Wide", 52000, 12000, 2000},
     {"Finale", "Close", 54000, 14000, 2000}, {"Sunset", "Away", 56000, 0, 2000},
-    {"End", "Card", 58000, 0, 2000},
 };
 
 // Release points: after the last look at the temple, and at the serpent, orbs, water and screens.
@@ -648,21 +468,45 @@ std::vector<data::PackEntry> colour_envelopes() {
           {"Demo/MimeEnv2.env", bytes(lw::envelope_file_text(end_out))}};
 }
 
+// Every scene of the demo: the main programme's, then each segment's.
+std::vector<const SceneDef*> all_scenes() {
+  std::vector<const SceneDef*> out;
+  for (const SceneDef& d : kScenes) out.push_back(&d);
+  for (const Segment& seg : effect_segments()) {
+    for (const SceneDef& d : seg.scenes) out.push_back(&d);
+  }
+  return out;
+}
+
+// Every cut in global time: the main programme, the segments one after another, the end card.
+std::vector<Play> all_plays() {
+  std::vector<Play> out(std::begin(kPlays), std::end(kPlays));
+  int32_t start = kSegmentsStartMs;
+  for (const Segment& seg : effect_segments()) {
+    for (Play p : seg.plays) {
+      p.at += start;
+      out.push_back(p);
+    }
+    start += seg.length_ms;
+  }
+  out.push_back({"End", "Card", start, 0, kEndCardMs});
+  return out;
+}
+
 }  // namespace
 
 std::string sample_script() {
+  const std::vector<const SceneDef*> scenes = all_scenes();
   std::string s = "init\n";
-  s += "set maxscenes " + std::to_string(std::size(kScenes)) + "\n";
-  s += "set global duration " + time_text(kSampleLengthMs) + "\n";
+  s += "set maxscenes " + std::to_string(scenes.size()) + "\n";
+  s += "set global duration " + time_text(sample_length_ms()) + "\n";
   s += "set global start 0:0:0\n";
-  s += "set global end " + time_text(kSampleLengthMs) + "\n";
+  s += "set global end " + time_text(sample_length_ms()) + "\n";
   s += "end_init\n\nbegin\n";
-  for (const SceneDef& d : kScenes) {
-    s += "load scene " + std::string(d.name) + " " + d.path + "\n";
-  }
-  for (const Play& p : kPlays) {
-    s += "play scene " + std::string(p.scene) + " " + p.camera + " from " + time_text(p.at) +
-         " at " + time_text(p.scene_at) + " to " + time_text(p.scene_at + p.length) + "\n";
+  for (const SceneDef* d : scenes) s += "load scene " + d->name + " " + d->path + "\n";
+  for (const Play& p : all_plays()) {
+    s += "play scene " + p.scene + " " + p.camera + " from " + time_text(p.at) + " at " +
+         time_text(p.scene_at) + " to " + time_text(p.scene_at + p.length) + "\n";
   }
   // Release points go after every play: each keeps what the timeline still shows after it.
   for (const int32_t t : kReleases) s += "garbage_collection at " + time_text(t) + "\n";
@@ -674,9 +518,12 @@ std::vector<data::PackEntry> sample_scene_entries() {
   std::vector<data::PackEntry> out;
   out.push_back({"Demo/Skrypt.txt", bytes(sample_script())});
   out.push_back({"Demo/ClipScript.txt", {}});
-  for (const SceneDef& d : kScenes) out.push_back({d.path, bytes(lw::scene_text(d.make()))});
+  for (const SceneDef* d : all_scenes()) out.push_back({d->path, bytes(lw::scene_text(d->make()))});
   for (data::PackEntry& e : shadow_envelopes()) out.push_back(std::move(e));
   for (data::PackEntry& e : colour_envelopes()) out.push_back(std::move(e));
+  for (const Segment& seg : effect_segments()) {
+    for (const data::PackEntry& e : seg.files) out.push_back(e);
+  }
   return out;
 }
 

@@ -11,9 +11,6 @@
 
 namespace zarvo::tools::sample {
 
-// The demo's length: the script's duration and end, and the music's length.
-constexpr int32_t kSampleLengthMs = 60000;
-
 // "Demo/Skrypt.txt".
 std::string sample_script();
 

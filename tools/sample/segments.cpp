@@ -1,0 +1,27 @@
+// The list of the sample's effect segments.
+#include "tools/sample/segments.h"
+
+namespace zarvo::tools::sample {
+
+namespace {
+
+// Each effect family adds its segment here, in the order the demo shows them.
+std::vector<Segment> make_segments() {
+  std::vector<Segment> out;
+  return out;
+}
+
+}  // namespace
+
+const std::vector<Segment>& effect_segments() {
+  static const std::vector<Segment> segments = make_segments();
+  return segments;
+}
+
+int32_t sample_length_ms() {
+  int32_t length = kSegmentsStartMs + kEndCardMs;
+  for (const Segment& s : effect_segments()) length += s.length_ms;
+  return length;
+}
+
+}  // namespace zarvo::tools::sample
