@@ -6,6 +6,7 @@
 
 #include "effects/picture/picture.h"
 #include "effects/screen_blur/screen_blur.h"
+#include "effects/swarm/swarm.h"
 
 namespace zarvo::effects {
 
@@ -15,13 +16,56 @@ namespace {
 // volumes, wave-deformed objects, boid swarms, bubbles, electro surfaces, electro ribbons, soft
 // bodies, light blobs, then the single rows (metaballs, the two pictures, the screen blur, the
 // typed login text).
-constexpr BindingRow kRows[] = {
+// Boid swarms: param[16] the simulation step, param[17] the start time, in seconds;
+// "MechanicalBoids" also sets its diffuse and specular material, param[40..47].
+constexpr ParamWord kSwarmStep002[] = {float_word(16, 0.02f), float_word(17, 0)};
+constexpr ParamWord kSwarmStep001[] = {float_word(16, 0.01f), float_word(17, 0)};
+constexpr ParamWord kSwarmStep0015[] = {float_word(16, 0.015f), float_word(17, 0)};
+constexpr ParamWord kSwarmFrom4[] = {float_word(16, 0.02f), float_word(17, 4)};
+constexpr ParamWord kSwarmFrom8_5[] = {float_word(16, 0.01f), float_word(17, 8.5f)};
+constexpr ParamWord kSwarmFrom13_5[] = {float_word(16, 0.01f), float_word(17, 13.5f)};
+constexpr ParamWord kSwarmMechanical[] = {
+    float_word(16, 0.02f),  float_word(17, 0),     float_word(40, 0.918f), float_word(41, 0.918f),
+    float_word(42, 0.918f), float_word(43, 0.99f), float_word(44, 0.9f),   float_word(45, 0.6f),
+    float_word(46, 0.9f),   float_word(47, 0.99f)};
+
+// Variants have each family's own signature, which no constant expression converts to the slot's
+// routine reference: the rows are made when the program starts.
+const BindingRow kRows[] = {
+    {"MechanicalBoids", &kBoidSwarmFamily, effect_variant(species_mechanical),
+     "Demo/Mechanical_Boid.lwo", kSwarmMechanical},
+    {"Lots_of_Herrings", &kBoidSwarmFamily, effect_variant(species_herring_shoal), "Demo/slec3.lwo",
+     kSwarmStep001},
+    {"BoidsSmall", &kBoidSwarmFamily, effect_variant(species_small), "Demo/Ryba_test3.lwo",
+     kSwarmFrom8_5},
+    {"BoidsMedium", &kBoidSwarmFamily, effect_variant(species_medium), "Demo/Ryba_test4.lwo",
+     kSwarmFrom13_5},
+    {"BoidsMedium2", &kBoidSwarmFamily, effect_variant(species_medium), "Demo/Ryba_test4.lwo",
+     kSwarmStep001},
+    {"Green_Boids_2", &kBoidSwarmFamily, effect_variant(species_mechanical), "Demo/Ryba_ziel.lwo",
+     kSwarmFrom4},
+    {"Green_Boids_3", &kBoidSwarmFamily, effect_variant(species_green), "Demo/Ryba_ziel.lwo",
+     kSwarmStep002},
+    {"Herring_Boids", &kBoidSwarmFamily, effect_variant(species_herring), "Demo/slec.lwo",
+     kSwarmStep0015},
+    {"Herring_Boids_2", &kBoidSwarmFamily, effect_variant(species_herring_large),
+     "Demo/ryba_cz.lwo", kSwarmStep002},
+    {"Herring_Boids_3", &kBoidSwarmFamily, effect_variant(species_herring_small), "Demo/slec2.lwo",
+     kSwarmStep001},
+    {"Yellow_Boids", &kBoidSwarmFamily, effect_variant(species_yellow), "Demo/Ryba_Zolta.lwo",
+     kSwarmStep002},
+    {"Yellow_Boids_2", &kBoidSwarmFamily, effect_variant(species_yellow_few), "Demo/Ryba_Zolta.lwo",
+     kSwarmStep002},
+    {"Blue_Boids", &kBoidSwarmFamily, effect_variant(species_blue), "Demo/Ryba_zn.lwo",
+     kSwarmStep001},
+    {"Blue_Boids_2", &kBoidSwarmFamily, effect_variant(species_blue_small), "Demo/Ryba_zn2.lwo",
+     kSwarmStep001},
     {"PleaseDontDissappear", &kPictureFamily, nullptr, "Demo/Please_dont_dissappear.png", {}},
     {"Apocalypse", &kPictureFamily, nullptr, "Demo/Apocalypse.png", {}},
     {"HorizontalGaussian", &kScreenBlurFamily, nullptr, "", {}},
 };
 
-constexpr bool rows_fit() {
+bool rows_fit() {
   for (const BindingRow& row : kRows) {
     if (std::char_traits<char>::length(row.file_name) >= size_t{content::kEffectFileNameSize}) {
       return false;
@@ -32,11 +76,14 @@ constexpr bool rows_fit() {
   }
   return true;
 }
-static_assert(rows_fit(), "a binding row's file name or parameter index does not fit the slot");
 
 }  // namespace
 
 std::span<const BindingRow> binding_table() {
+  static const bool fit = rows_fit();
+  if (!fit) {
+    throw core::DemoError("", "a binding row's file name or parameter index does not fit the slot");
+  }
   return kRows;
 }
 

@@ -45,4 +45,15 @@ State& effect_state(content::EffectInstance& slot) {
   return *static_cast<State*>(slot.effect_state.get());
 }
 
+// A family's variant routine, of the family's own signature, as a binding row and a slot keep it
+// (content::EffectVariant), and back. Only the family that stored a routine reads it back.
+template <class Routine>
+content::EffectVariant effect_variant(Routine* routine) {
+  return reinterpret_cast<content::EffectVariant>(routine);
+}
+template <class Routine>
+Routine* effect_variant_of(const content::EffectInstance& slot) {
+  return reinterpret_cast<Routine*>(slot.variant);
+}
+
 }  // namespace zarvo::effects

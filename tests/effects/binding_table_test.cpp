@@ -38,7 +38,7 @@ TEST(BindingTable, RowsOfThisIssueAndNamesThatMatchNone) {
       {"Apocalyps", false, 0, ""},
       {"", false, 0, ""},
       // A family not built yet has no rows: its names match nothing.
-      {"Herring_Boids", false, 0, ""},
+      {"Bubbles", false, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
