@@ -7,6 +7,7 @@
 #include "effects/picture/picture.h"
 #include "effects/screen_blur/screen_blur.h"
 #include "effects/swarm/swarm.h"
+#include "effects/waves/waves.h"
 
 namespace zarvo::effects {
 
@@ -16,6 +17,13 @@ namespace {
 // volumes, wave-deformed objects, boid swarms, bubbles, electro surfaces, electro ribbons, soft
 // bodies, light blobs, then the single rows (metaballs, the two pictures, the screen blur, the
 // typed login text).
+// Wave-deformed objects: param[0] the wave (0 slow, 4 fast), param[16] its speed, phase units
+// a second.
+constexpr ParamWord kWaveWhale[] = {int_word(0, 0), float_word(16, 1.4f)};
+constexpr ParamWord kWaveWhaleFast[] = {int_word(0, 0), float_word(16, 2.1f)};
+constexpr ParamWord kWaveBall[] = {int_word(0, 4), float_word(16, 6.4f)};
+constexpr ParamWord kWaveBall2[] = {int_word(0, 0), float_word(16, 3.4f)};
+constexpr ParamWord kWaveCube[] = {int_word(0, 4), float_word(16, 3)};
 // Boid swarms: param[16] the simulation step, param[17] the start time, in seconds;
 // "MechanicalBoids" also sets its diffuse and specular material, param[40..47].
 constexpr ParamWord kSwarmStep002[] = {float_word(16, 0.02f), float_word(17, 0)};
@@ -32,6 +40,11 @@ constexpr ParamWord kSwarmMechanical[] = {
 // Variants have each family's own signature, which no constant expression converts to the slot's
 // routine reference: the rows are made when the program starts.
 const BindingRow kRows[] = {
+    {"Whale", &kWaveFamily, nullptr, "Demo/wielo.lwo", kWaveWhale},
+    {"Whale_Fast", &kWaveFamily, nullptr, "Demo/wielo2.lwo", kWaveWhaleFast},
+    {"Kula", &kWaveFamily, nullptr, "Demo/kula_tri2.lwo", kWaveBall},
+    {"Kula2", &kWaveFamily, nullptr, "Demo/kula_tri2.lwo", kWaveBall2},
+    {"Cube", &kWaveFamily, nullptr, "Demo/Skrzynka.lwo", kWaveCube},
     {"MechanicalBoids", &kBoidSwarmFamily, effect_variant(species_mechanical),
      "Demo/Mechanical_Boid.lwo", kSwarmMechanical},
     {"Lots_of_Herrings", &kBoidSwarmFamily, effect_variant(species_herring_shoal), "Demo/slec3.lwo",
