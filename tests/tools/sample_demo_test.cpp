@@ -224,6 +224,11 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
       (row != nullptr ? bound : unbound).insert(item.name);
       if (row == nullptr || row->file_name[0] == '\0') continue;
       SCOPED_TRACE(row->file_name);
+      const std::string file_name = row->file_name;
+      if (file_name.ends_with(".lwo")) {
+        EXPECT_GT(content::lwo_read(row->file_name)->surface_count, 0);
+        continue;
+      }
       content::TextureEntry entry;
       std::snprintf(entry.prefix, sizeof entry.prefix, "%s", row->file_name);
       data::VirtualFile file = data::vfile_open(row->file_name, "rb");
@@ -233,7 +238,13 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
     }
   }
   EXPECT_EQ(bound,
-            (std::set<std::string>{"PleaseDontDissappear", "Apocalypse", "HorizontalGaussian"}));
+            (std::set<std::string>{"PleaseDontDissappear", "Apocalypse", "HorizontalGaussian",
+                                   // Every swarm and every wave object.
+                                   "MechanicalBoids", "Lots_of_Herrings", "BoidsSmall",
+                                   "BoidsMedium", "BoidsMedium2", "Green_Boids_2", "Green_Boids_3",
+                                   "Herring_Boids", "Herring_Boids_2", "Herring_Boids_3",
+                                   "Yellow_Boids", "Yellow_Boids_2", "Blue_Boids", "Blue_Boids_2",
+                                   "Whale", "Whale_Fast", "Kula", "Kula2", "Cube"}));
   EXPECT_FALSE(unbound.empty());
 }
 

@@ -323,4 +323,29 @@ Picture metal_plates(int size) {
   });
 }
 
+Picture sand(int size) {
+  return paint(size, [](float u, float v) -> std::array<float, 3> {
+    // Ripples across the floor, bent a little; whole periods keep it tileable.
+    const float bend = 0.08f * std::sin(2 * kPi * (2 * u + v));
+    const float ripple = 0.5f + 0.5f * std::sin(2 * kPi * (6 * v + bend * 4));
+    const float grain = 0.05f * std::sin(2 * kPi * 37 * u) * std::sin(2 * kPi * 41 * v);
+    const float shade = 0.62f + 0.22f * ripple + grain;
+    return {shade, shade * 0.93f, shade * 0.78f};
+  });
+}
+
+Picture rock(int size) {
+  return paint(size, [](float u, float v) -> std::array<float, 3> {
+    float n = 0, amplitude = 0.5f;
+    for (int octave = 1; octave <= 4; ++octave) {
+      const float f = 2 * kPi * float(1 << octave);
+      n += amplitude * std::sin(f * u + 1.3f * float(octave)) *
+           std::sin(f * v + 0.7f * float(octave));
+      amplitude *= 0.5f;
+    }
+    const float shade = 0.45f + 0.35f * n;
+    return {shade * 0.9f, shade, shade * 0.95f};
+  });
+}
+
 }  // namespace zarvo::tools::sample

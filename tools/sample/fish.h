@@ -37,5 +37,8 @@ lightwave::LwoObjectDesc wave_box(float size);
 Picture fish_skin(int size);
 Picture whale_skin(int size);
 Picture metal_plates(int size);
+// Rippled sand for the sea floor, mottled stone for the rocks.
+Picture sand(int size);
+Picture rock(int size);
 
 }  // namespace zarvo::tools::sample

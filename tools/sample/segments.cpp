@@ -3,11 +3,14 @@
 
 namespace zarvo::tools::sample {
 
+Segment fish_segment();  // segment_fish.cpp
+
 namespace {
 
 // Each effect family adds its segment here, in the order the demo shows them.
 std::vector<Segment> make_segments() {
   std::vector<Segment> out;
+  out.push_back(fish_segment());
   return out;
 }
 
