@@ -146,6 +146,44 @@ TEST(SwarmRows, SchoolsWithAStartTimeHangStillUntilThen) {
   EXPECT_FALSE(same_positions(m, m0));
 }
 
+// A school on a curved path bends: its boids' spines are no straight copies of one another.
+TEST(SwarmSpine, SpinesBendAsTheSchoolSwims) {
+  content::EffectInstance slot = bound_slot("Herring_Boids");
+  // Round a circle of radius 6 in the x-z plane, once in 14 seconds.
+  Envelope x, z;
+  x.key_count = z.key_count = 41;
+  x.keys = std::make_shared<EnvelopeKey[]>(41);
+  z.keys = std::make_shared<EnvelopeKey[]>(41);
+  for (int i = 0; i < 41; ++i) {
+    const float t = float(i) * 0.5f;
+    x.keys[size_t(i)] = {nullptr, nullptr, 6 * std::sin(0.45f * t), t, content::SHAPE_TCB};
+    z.keys[size_t(i)] = {nullptr, nullptr, -6 * std::cos(0.45f * t), t, content::SHAPE_TCB};
+  }
+  for (Envelope* e : {&x, &z}) {
+    for (int i = 0; i < 41; ++i) {
+      e->keys[size_t(i)].prev = i > 0 ? &e->keys[size_t(i - 1)] : nullptr;
+      e->keys[size_t(i)].next = i < 40 ? &e->keys[size_t(i + 1)] : nullptr;
+    }
+  }
+  slot.channels[0] = x;
+  slot.channels[2] = z;
+  FlockState f = species_flock(slot);
+  flock_advance(f, 3, slot.param[16].as_float());
+  int bent = 0;
+  for (const Boid& b : f.boids) {
+    float d1[3], d3[3];
+    for (int a = 0; a < 3; ++a) {
+      d1[a] = b.spine[1][a] - b.spine[0][a];
+      d3[a] = b.spine[3][a] - b.spine[2][a];
+    }
+    const float c = (d1[0] * d3[0] + d1[1] * d3[1] + d1[2] * d3[2]) /
+                    std::sqrt((d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2]) *
+                              (d3[0] * d3[0] + d3[1] * d3[1] + d3[2] * d3[2]));
+    bent += c < std::cos(0.1f);  // more than about 6 degrees between head and tail
+  }
+  EXPECT_GT(bent, int(f.boids.size()) / 5);
+}
+
 TEST(SwarmSpine, SideVectorsTurnTheZAxisWithTheSegment) {
   struct Case {
     float d[3];

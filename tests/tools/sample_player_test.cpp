@@ -142,5 +142,21 @@ TEST_F(SamplePlayer, PicturesMoveWithinAScene) {
   EXPECT_GT(changed, a.pixels.size() / 4 / 20) << "less than a twentieth of the picture moved";
 }
 
+// The six hundred herrings: a fifth of a second later the school has swum on, and the same time
+// again is the same picture (the flocks step in whole steps from their reset).
+TEST_F(SamplePlayer, TheSchoolSwimsAndRepeats) {
+  const Picture a = still("1:7:0", "shoal_a.png");
+  const Picture b = still("1:7:200", "shoal_b.png");
+  const Picture again = still("1:7:0", "shoal_again.png");
+  ASSERT_EQ(a.pixels.size(), b.pixels.size());
+  EXPECT_GT(look(a).not_backdrop, 0.05) << "no school in sight";
+  size_t changed = 0;
+  for (size_t i = 0; i < a.pixels.size(); i += 4) {
+    changed += std::abs(int(a.pixels[i]) - int(b.pixels[i])) > 12;
+  }
+  EXPECT_GT(changed, a.pixels.size() / 4 / 100) << "less than a hundredth of the picture moved";
+  EXPECT_EQ(again.pixels, a.pixels);
+}
+
 }  // namespace
 }  // namespace zarvo::tools::sample

@@ -128,19 +128,33 @@ void build_stencil(FlockState& s) {
   }
 }
 
+// boid_sees with the cosine of the half-angle taken once by the caller: the test of every pair of
+// every step.
+bool sees(const Boid& boid, const float point[3], float radius, float cos_half_angle) {
+  float d[3];
+  for (int a = 0; a < 3; ++a) d[a] = point[a] - boid.position[a];
+  const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  if (q > radius * radius) return false;
+  const float dot = d[0] * boid.velocity[0] + d[1] * boid.velocity[1] + d[2] * boid.velocity[2];
+  const float c = dot / (length3(boid.velocity) * std::sqrt(q));
+  // NaN (no direction to compare) fails the comparison and counts as seen.
+  return !(c < cos_half_angle);
+}
+
 // Calls visit(other) for every other boid in the stencil cells around `key` that `self` sees, in
 // stencil order and chain order. Visibility is tested with self's velocity at the time of the
 // test, so a pass that changes it sees with the changed velocity.
 template <class Visit>
 void for_each_neighbour(const FlockState& s, int32_t self, int32_t key, Visit&& visit) {
   const Boid& boid = s.boids[static_cast<size_t>(self)];
+  const float cos_view = std::cos(s.view_angle);
   for (int32_t o = 0; o < s.cell_offset_count; ++o) {
     int32_t e = cell_hash_find(s.cells, key + s.cell_offsets[static_cast<size_t>(o)]);
     while (e != kNoEntry) {
       const CellEntry& entry = s.cells.entries[static_cast<size_t>(e)];
       if (entry.boid != self) {
         const Boid& other = s.boids[static_cast<size_t>(entry.boid)];
-        if (boid_sees(boid, other.position, s.view_radius, s.view_angle)) visit(other);
+        if (sees(boid, other.position, s.view_radius, cos_view)) visit(other);
       }
       e = entry.next;
     }
@@ -292,14 +306,7 @@ void cell_hash_clear(CellHash& hash) {
 }
 
 bool boid_sees(const Boid& boid, const float point[3], float radius, float half_angle) {
-  float d[3];
-  for (int a = 0; a < 3; ++a) d[a] = point[a] - boid.position[a];
-  const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-  if (q > radius * radius) return false;
-  const float dot = d[0] * boid.velocity[0] + d[1] * boid.velocity[1] + d[2] * boid.velocity[2];
-  const float c = dot / (length3(boid.velocity) * std::sqrt(q));
-  // NaN (no direction to compare) fails the comparison and counts as seen.
-  return !(c < std::cos(half_angle));
+  return sees(boid, point, radius, std::cos(half_angle));
 }
 
 void flock_reset(FlockState& s, float begin_time, float step, const content::Envelope* target) {
