@@ -171,9 +171,11 @@ lw::LwoObjectDesc fish(const FishShape& f) {
   body(m, stalk, f.height, f.width, f.squareness, f.rings, f.sides, 1 / l);
   auto along = [l](float, float, Vec3 p) { return std::array<float, 2>{p[0] / l, 0.5f}; };
 
+  // Fins as fine as the body: a coarse fish (for big schools) gets coarse fins.
+  const int fin = f.rings >= 10 ? 4 : 2;
   // The tail: forked, its middle shorter than its tips.
   m.fin(
-      4, 4,
+      fin, fin,
       [=](float s, float t) {
         const float across = 2 * t - 1;
         const float x = l * (0.8f + 0.2f * s * (0.55f + 0.45f * std::fabs(across)));
@@ -182,7 +184,7 @@ lw::LwoObjectDesc fish(const FishShape& f) {
       along, {0, 0, 1}, 0.003f * l);
   if (f.dorsal > 0) {
     m.fin(
-        4, 2,
+        fin, fin / 2,
         [=](float s, float t) {
           const float x = l * (0.3f + 0.25f * s + 0.1f * t * t);
           const float top = f.height * profile(x / stalk) * 0.9f;

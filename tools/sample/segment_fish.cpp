@@ -50,8 +50,8 @@ std::vector<uint8_t> fish_file(float length, float height, float width, Vec3 col
   f.dorsal = 0.06f * length;
   f.fins = light ? 0 : 0.07f * length;
   f.squareness = squareness;
-  f.rings = light ? 7 : 10;
-  f.sides = light ? 6 : 10;
+  f.rings = light ? 6 : 10;
+  f.sides = light ? 5 : 10;
   const bool metal = squareness > 0;
   return dressed(fish(f), metal ? "Demo/Fish_metal.png" : "Demo/Fish_skin.png", colour,
                  metal ? 0.9f : 0.5f, metal ? 0.8f : 0.45f);
@@ -160,9 +160,9 @@ lw::SceneFile shoal() {
     return Vec3{-14 + 3.2f * t, 2 + 0.6f * std::sin(0.8f * t), 13 + 2.5f * std::sin(0.45f * t)};
   });
   s.cameras = {camera(
-      "Pass", glide({-3, 2, -1}, {1, 2.6f, 0}, 8),
+      "Pass", glide({-5, 2, -1}, {0, 2.6f, 0}, 8),
       [](float t) {
-        return Vec3{-4 + 1.6f * t, 2, 13};
+        return Vec3{-6 + 1.6f * t, 2, 13};
       },
       2.6f)};
   return s;
