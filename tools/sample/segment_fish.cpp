@@ -38,20 +38,24 @@ std::vector<uint8_t> dressed(lw::LwoObjectDesc o, const char* skin, Vec3 colour,
   return lw::lwo_object_bytes(o);
 }
 
+// How finely a fish is built: the bigger its school, the coarser, as each of its fish costs
+// one draw and its vertices every frame.
+enum class Detail { coarse, medium, fine };
+
 // A fish of the given build and colour, `length` long (the boids of its species are about that
-// long); `light` builds a lighter one for big schools.
-std::vector<uint8_t> fish_file(float length, float height, float width, Vec3 colour,
-                               bool light = false, float squareness = 0) {
+// long); boxy with metal plates for the mechanical boids.
+std::vector<uint8_t> fish_file(float length, float height, float width, Vec3 colour, Detail detail,
+                               float squareness = 0) {
   FishShape f;
   f.length = length;
   f.height = height * length;
   f.width = width * length;
   f.tail = 0.11f * length;
   f.dorsal = 0.06f * length;
-  f.fins = light ? 0 : 0.07f * length;
+  f.fins = detail == Detail::coarse ? 0 : 0.07f * length;
   f.squareness = squareness;
-  f.rings = light ? 6 : 10;
-  f.sides = light ? 5 : 10;
+  f.rings = detail == Detail::coarse ? 6 : detail == Detail::medium ? 8 : 10;
+  f.sides = detail == Detail::coarse ? 5 : detail == Detail::medium ? 7 : 10;
   const bool metal = squareness > 0;
   return dressed(fish(f), metal ? "Demo/Fish_metal.png" : "Demo/Fish_skin.png", colour,
                  metal ? 0.9f : 0.5f, metal ? 0.8f : 0.45f);
@@ -69,17 +73,18 @@ std::vector<data::PackEntry> files() {
       {kSeabed, dressed(floor, "Demo/Fish_sand.png", {0.9f, 0.85f, 0.7f}, 0, 0)},
       {kRock, dressed(stone, "Demo/Fish_stone.png", {0.6f, 0.65f, 0.6f}, 0.1f, 0.2f)},
       // The swarms' fish, by the files their rows name.
-      {"Demo/slec.lwo", fish_file(1.9f, 0.11f, 0.045f, {0.75f, 0.85f, 0.95f})},
-      {"Demo/slec2.lwo", fish_file(0.4f, 0.12f, 0.05f, {0.8f, 0.9f, 1})},
-      {"Demo/slec3.lwo", fish_file(1.6f, 0.11f, 0.045f, {0.7f, 0.82f, 0.95f}, true)},
-      {"Demo/ryba_cz.lwo", fish_file(14, 0.13f, 0.05f, {0.95f, 0.35f, 0.25f})},
-      {"Demo/Ryba_Zolta.lwo", fish_file(1, 0.2f, 0.04f, {1, 0.85f, 0.15f})},
-      {"Demo/Ryba_zn.lwo", fish_file(7, 0.12f, 0.06f, {0.3f, 0.5f, 1})},
-      {"Demo/Ryba_zn2.lwo", fish_file(0.8f, 0.13f, 0.05f, {0.35f, 0.6f, 1})},
-      {"Demo/Mechanical_Boid.lwo", fish_file(2, 0.1f, 0.07f, {0.8f, 0.8f, 0.85f}, false, 0.8f)},
-      {"Demo/Ryba_ziel.lwo", fish_file(1.5f, 0.12f, 0.05f, {0.4f, 0.9f, 0.35f})},
-      {"Demo/Ryba_test3.lwo", fish_file(2, 0.12f, 0.05f, {1, 0.55f, 0.2f})},
-      {"Demo/Ryba_test4.lwo", fish_file(2, 0.14f, 0.05f, {0.75f, 0.45f, 1})},
+      {"Demo/slec.lwo", fish_file(1.9f, 0.11f, 0.045f, {0.75f, 0.85f, 0.95f}, Detail::medium)},
+      {"Demo/slec2.lwo", fish_file(0.4f, 0.12f, 0.05f, {0.8f, 0.9f, 1}, Detail::coarse)},
+      {"Demo/slec3.lwo", fish_file(1.6f, 0.11f, 0.045f, {0.7f, 0.82f, 0.95f}, Detail::coarse)},
+      {"Demo/ryba_cz.lwo", fish_file(14, 0.13f, 0.05f, {0.95f, 0.35f, 0.25f}, Detail::fine)},
+      {"Demo/Ryba_Zolta.lwo", fish_file(1, 0.17f, 0.04f, {1, 0.85f, 0.15f}, Detail::medium)},
+      {"Demo/Ryba_zn.lwo", fish_file(7, 0.12f, 0.06f, {0.3f, 0.5f, 1}, Detail::fine)},
+      {"Demo/Ryba_zn2.lwo", fish_file(0.8f, 0.13f, 0.05f, {0.35f, 0.6f, 1}, Detail::fine)},
+      {"Demo/Mechanical_Boid.lwo",
+       fish_file(2, 0.1f, 0.07f, {0.8f, 0.8f, 0.85f}, Detail::fine, 0.8f)},
+      {"Demo/Ryba_ziel.lwo", fish_file(1.5f, 0.12f, 0.05f, {0.4f, 0.9f, 0.35f}, Detail::fine)},
+      {"Demo/Ryba_test3.lwo", fish_file(2, 0.12f, 0.05f, {1, 0.55f, 0.2f}, Detail::medium)},
+      {"Demo/Ryba_test4.lwo", fish_file(2, 0.14f, 0.05f, {0.75f, 0.45f, 1}, Detail::medium)},
       // The wave objects.
       {"Demo/wielo.lwo", dressed(whale(6), "Demo/Fish_whale.png", {0.6f, 0.7f, 0.85f}, 0.3f, 0.3f)},
       {"Demo/wielo2.lwo",
