@@ -22,6 +22,12 @@ std::string inspect_envelope_json(const std::string& path, const std::vector<uin
 // decoder failure throws core::DemoError with the quoted message.
 std::string inspect_image_json(const std::string& path, const std::vector<uint8_t>& bytes,
                                std::vector<uint8_t>* pixels);
+// The clip script's textures and envelopes (path and alias, in load order) and its clips, whose
+// textures and envelopes are indices into those lists (null where an alias named none). The files
+// it names are not read.
+std::string inspect_clip_script_json(const std::string& path, const std::vector<uint8_t>& bytes);
+// Whether `path` names a clip script: its name ends in "ClipScript.txt" (any case).
+bool inspect_is_clip_script_path(const std::string& path);
 // Writes a decoded buffer to `file` byte for byte; throws core::DemoError naming it on failure.
 void inspect_write_dump(const std::string& file, const std::vector<uint8_t>& pixels);
 // Whether `path` names an image by its extension (".bmp", ".tga", ".png", ".jpg", ".jpeg", any

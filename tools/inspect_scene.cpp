@@ -8,28 +8,10 @@
 #include "data/archive.h"
 #include "tools/inspect.h"
 #include "tools/json_writer.h"
+#include "tools/one_file_archive.h"
 
 namespace zarvo::tools {
 namespace {
-
-// The readers take virtual files, so the file becomes the one entry of an archive while it is read,
-// under its own path, or its last component when the path is too long for an entry.
-class OneFileArchive {
- public:
-  OneFileArchive(const std::string& path, const std::vector<uint8_t>& bytes) : entry(path) {
-    std::replace(entry.begin(), entry.end(), '\\', '/');  // the archive stores "/" separators
-    if (entry.size() >= size_t(data::kEntryNameSize)) {
-      entry = entry.substr(entry.find_last_of('/') + 1);
-      if (entry.size() >= size_t(data::kEntryNameSize)) entry.resize(data::kEntryNameSize - 1);
-    }
-    data::archive_load_bytes(data::archive_pack({{entry, bytes}}, false), path);
-  }
-  ~OneFileArchive() { data::archive_close(); }
-  OneFileArchive(const OneFileArchive&) = delete;
-  OneFileArchive& operator=(const OneFileArchive&) = delete;
-
-  std::string entry;
-};
 
 // Kind and index of a parent reference as the loader resolved it; a bone parent also names the
 // bone within its item.

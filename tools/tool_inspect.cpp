@@ -19,14 +19,17 @@ namespace zarvo::tools {
 namespace {
 
 void usage(std::FILE* out) {
-  std::fprintf(out,
-               "usage: zarvo-tool inspect FILE... [--at T,...] [--dump OUT]\n\n"
-               "Prints one JSON object per line for each FILE, read by the reader its extension\n"
-               "picks: .lwo objects, .lws scenes (objects not built), .env envelopes, and images\n"
-               "(.bmp, .tga, .png, .jpg). --at gives the times, in seconds, at which envelopes\n"
-               "are evaluated. --dump writes the decoded pixels of the one image inspected to OUT,\n"
-               "exactly as the decoder delivers them. A file a reader refuses is reported on\n"
-               "stderr and makes the exit code 1; the other files are still inspected.\n");
+  std::fprintf(
+      out,
+      "usage: zarvo-tool inspect FILE... [--at T,...] [--dump OUT]\n\n"
+      "Prints one JSON object per line for each FILE, read by the reader its extension\n"
+      "picks: .lwo objects, .lws scenes (objects not built), .env envelopes, images\n"
+      "(.bmp, .tga, .png, .jpg) and clip scripts (a name ending in ClipScript.txt: its\n"
+      "textures, envelopes and clips; the files it names are not read). --at gives the times, in "
+      "seconds, at which envelopes\n"
+      "are evaluated. --dump writes the decoded pixels of the one image inspected to OUT,\n"
+      "exactly as the decoder delivers them. A file a reader refuses is reported on\n"
+      "stderr and makes the exit code 1; the other files are still inspected.\n");
 }
 
 bool has_extension(const std::string& path, const char* extension) {
@@ -62,13 +65,16 @@ std::string inspect_one(const std::string& path, const std::vector<float>& times
   if (has_extension(path, ".lwo")) return inspect_object_json(path, bytes);
   if (has_extension(path, ".lws")) return inspect_scene_json(path, bytes);
   if (has_extension(path, ".env")) return inspect_envelope_json(path, bytes, times);
+  if (inspect_is_clip_script_path(path)) return inspect_clip_script_json(path, bytes);
   if (inspect_is_image_path(path)) {
     std::vector<uint8_t> pixels;
     std::string json = inspect_image_json(path, bytes, dump.empty() ? nullptr : &pixels);
     if (!dump.empty()) inspect_write_dump(dump, pixels);
     return json;
   }
-  throw core::DemoError(path, "no reader for this kind of file (.lwo, .lws, .env or an image)");
+  throw core::DemoError(path,
+                        "no reader for this kind of file (.lwo, .lws, .env, an image or a "
+                        "ClipScript.txt)");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "content/envelope.h"
 #include "core/gl_ext.h"
 #include "core/gl_names.h"
 #include "data/timeline.h"
@@ -11,6 +12,7 @@
 #include "programs/post_resources.h"
 #include "programs/program_cache.h"
 #include "programs/surface_programs.h"
+#include "render/clip_overlay.h"
 #include "render/gl_state.h"
 
 namespace zarvo::app {
@@ -61,6 +63,11 @@ void gl_hooks_install(core::DemoContext& ctx) {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   };
+  ctx.hooks.load_clip_texture = [&ctx](content::TextureEntry& entry) {
+    content::clip_texture_load(entry, ctx.texture_settings);
+  };
+  ctx.hooks.load_clip_envelope = content::envelope_load_file;
+  ctx.hooks.build_clip_resources = render::clip_overlay_resources_build;
   ctx.hooks.release_texture = [&ctx](int32_t index) { engine_release_texture(ctx, index); };
   ctx.hooks.release_object_buffers = [&ctx](int32_t index) {
     engine_release_object_buffers(ctx, index);

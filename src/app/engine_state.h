@@ -23,7 +23,8 @@ struct EngineState {
 void gl_state_init(core::DemoContext& ctx, EngineState& state);
 
 // Installs the hooks through which the data modules reach GL: the clear of a frame that shows
-// nothing and the deletions of the release points (textures, object buffers, programs). `ctx`
+// nothing, the deletions of the release points (textures, object buffers, programs), and the
+// clip script's loads and resources. `ctx`
 // must outlive the hooks; they run with the main context current.
 void gl_hooks_install(core::DemoContext& ctx);
 

@@ -75,6 +75,8 @@ const char* options_usage() {
          "  --fps N                frames per second of --capture and --benchmark (default 30)\n"
          "  --benchmark            play the whole demo headless and report frame times per\n"
          "                         timeline entry\n"
+         "  --no-post              draw without glow, depth of field and colour grading, to\n"
+         "                         see or time the scenes without them\n"
          "  --gl-info              print the graphics driver and its capability table\n"
          "  --version              print the version\n"
          "  --help                 show this text\n"
@@ -155,6 +157,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
     } else if (arg == "--benchmark") {
       o.mode = PlayerMode::Benchmark;
       ++headless_modes;
+    } else if (arg == "--no-post") {
+      o.post_passes = false;
     } else if (arg == "--gl-info") {
       o.mode = PlayerMode::GlInfo;
       ++headless_modes;

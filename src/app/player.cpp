@@ -25,6 +25,7 @@
 #include "core/error.h"
 #include "core/gl_names.h"
 #include "data/archive.h"
+#include "data/clip_script.h"
 #include "data/demo_script.h"
 #include "data/frame_driver.h"
 #include "data/timeline.h"
@@ -161,8 +162,7 @@ void load(Player& p) {
   platform::gamma_set(p.window, p.gamma.ramp);
   gl_state_init(ctx, p.engine);
   data::script_load_scenes(data::kDemoScriptPath, ctx);
-  // The clip script ("Demo/ClipScript.txt") is read here, before the binding: its reader is not
-  // built yet, so no clip table exists.
+  data::clip_script_read(data::kClipScriptPath, ctx);
   effects::effects_bind(ctx);
   ctx.loading = 0;
   ctx.warmup = 1;
@@ -365,6 +365,7 @@ int run(Player& p, const PlayerOptions& options) {
     p.music_from_ms = options.start_ms;
   }
   if (options.mode == PlayerMode::Frame) ctx.start_time = options.frame_ms;
+  ctx.post_passes = options.post_passes ? core::POST_ALL : 0u;
   if (headless(p)) {
     // The clock follows the frames, so the music cannot play along; a video gets the file.
     p.clock = [&p] { return p.captured * 1000 / std::max(p.options.fps, 1); };

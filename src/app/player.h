@@ -26,11 +26,12 @@ struct PlayerOptions {
   int samples = 0;
   int anisotropy = 0;
   bool music_off = false;
-  int loop = -1;          // -1: as the demo script says
-  int32_t start_ms = -1;  // -1: the demo script's start; otherwise playback begins here
-  int32_t frame_ms = 0;   // Frame: the demo time of the picture
-  std::string out_path;   // Frame and Capture: the file written
-  int fps = 30;           // Capture and Benchmark
+  int loop = -1;            // -1: as the demo script says
+  bool post_passes = true;  // false: no glow, depth of field or colour grading
+  int32_t start_ms = -1;    // -1: the demo script's start; otherwise playback begins here
+  int32_t frame_ms = 0;     // Frame: the demo time of the picture
+  std::string out_path;     // Frame and Capture: the file written
+  int fps = 30;             // Capture and Benchmark
 };
 
 // Runs the player and returns the process exit code. A failure anywhere is shown, the display is

@@ -111,6 +111,39 @@ int32_t texture_table_add_clip(TextureTable& table, const LwoClip& clip,
   return table.count - 1;
 }
 
+void clip_texture_load(TextureEntry& entry, const TextureSettings& settings) {
+  texture_load(entry, settings);
+  glBindTexture(GL_TEXTURE_2D, entry.textures[0]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (settings.anisotropy != 0) {
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                    static_cast<float>(settings.anisotropy));
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+GLuint volume_texture_create(const uint8_t* bytes, int32_t width, int32_t height, int32_t depth,
+                             int32_t anisotropy) {
+  const GLuint texture = core::gl_names::texture();
+  glBindTexture(GL_TEXTURE_3D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::glTexImage3DEXT(GL_TEXTURE_3D, 0, GL_LUMINANCE8, width, height, depth, 0, GL_LUMINANCE,
+                      GL_UNSIGNED_BYTE, bytes);
+  if (anisotropy != 0) {
+    glTexParameterf(GL_TEXTURE_3D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(anisotropy));
+  }
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glBindTexture(GL_TEXTURE_3D, 0);
+  return texture;
+}
+
 void cubemap_create(CubeMap& cube, int32_t size, int32_t anisotropy) {
   glEnable(GL_TEXTURE_CUBE_MAP);
   cube.texture = core::gl_names::texture();

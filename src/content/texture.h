@@ -78,6 +78,15 @@ void texture_load(TextureEntry& entry, const TextureSettings& settings);
 int32_t texture_table_add_clip(TextureTable& table, const LwoClip& clip,
                                const TextureSettings& settings);
 
+// A clip picture: loads the still image at `entry.prefix` (texture_load), then clamps it to its
+// edges with trilinear filtering (the mipmaps texture_load made), and the anisotropy when set.
+void clip_texture_load(TextureEntry& entry, const TextureSettings& settings);
+
+// A `width` x `height` x `depth` luminance volume (GL_LUMINANCE8) from `bytes`, x fastest,
+// repeated on all three axes with linear filters and the anisotropy when set. Nothing stays bound.
+GLuint volume_texture_create(const uint8_t* bytes, int32_t width, int32_t height, int32_t depth,
+                             int32_t anisotropy);
+
 // An empty RGBA cube map of `size` x `size` faces, clamped and linearly filtered.
 void cubemap_create(CubeMap& cube, int32_t size, int32_t anisotropy);
 

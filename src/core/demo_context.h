@@ -47,6 +47,27 @@ struct ReleaseEntry {
   int32_t done = 0;               // 1 once carried out; never carried out while looping
 };
 
+// A flat picture laid over the frames of a time window (the clip script's "play clip"), drawn by
+// the clip overlay pass after the object pass. Written by the clip script's reader.
+struct Clip {
+  float rect[4] = {};  // x, y, width, height; (0, 0) lower left, (1, 1) upper right of the picture
+  float uv[4] = {};    // u at the left edge, v at the top, u at the right, v at the bottom
+  const content::Envelope* offset_x_envelope = nullptr;  // added to x; none: 0
+  const content::Envelope* offset_y_envelope = nullptr;  // added to y; none: 0
+  const content::Envelope* alpha_envelope = nullptr;     // opacity factor; none: 1
+  const content::Envelope* scale_envelope = nullptr;     // size factor about the centre; none: 1
+  uint32_t start_ms = 0;                                 // global-time window, both ends included
+  uint32_t end_ms = 0;
+  uint8_t electro = 0;                                  // 1: crossed by the animated bolt
+  const content::TextureEntry* texture = nullptr;       // the picture; none: the clip shows nothing
+  const content::TextureEntry* mask_texture = nullptr;  // its red channel is the alpha; or none
+};
+
+constexpr int kMaxClips = 128;
+constexpr int kMaxClipTextures = 16;
+constexpr int kMaxClipEnvelopes = 64;
+constexpr int kClipEnvelopeNameSize = 64;  // aliases of at most 63 characters
+
 // The two kinds of material program a surface binding names.
 enum class ProgramKind { vertex, fragment };
 
@@ -76,6 +97,19 @@ struct DemoHooks {
   std::function<void(ProgramKind kind, uint32_t name)> release_program;
   // Clears the colour and depth buffers to black with alpha 0: a frame that shows nothing.
   std::function<void()> clear_frame;
+  // The clip script's loads: the image at `entry.prefix` as a clip picture (one still image,
+  // clamped and mipmapped), and the envelope file at `path`; then the three clip programs and the
+  // noise texture of the clip overlay pass.
+  std::function<void(content::TextureEntry& entry)> load_clip_texture;
+  std::function<void(content::Envelope& envelope, const char* path)> load_clip_envelope;
+  std::function<void(DemoContext& ctx)> build_clip_resources;
+};
+
+enum PostPass : uint32_t {
+  POST_GLOW = 1,
+  POST_DEPTH_OF_FIELD = 2,
+  POST_COLOR_MATRIX = 4,
+  POST_ALL = 7,
 };
 
 struct DemoContext {
@@ -95,6 +129,9 @@ struct DemoContext {
   int32_t texture_units = 0;   // texture units the device offers (probe)
   int32_t samples = 0;         // samples per pixel, 0 = no multisampling
   int32_t refresh_rate = 0;    // Hz, full-screen only
+  // The screen passes drawn, POST_* bits: all of them, as the demo draws them, unless an option
+  // of ours asks to see or time the scenes without them.
+  uint32_t post_passes = POST_ALL;
 
   // ---- Driver; written once by the extension loader before the setup dialog ----
   std::unique_ptr<CapabilityTable> caps;
@@ -138,6 +175,21 @@ struct DemoContext {
   // its depth renderbuffer; made by the first shadow pass (render/shadow_map), names from gl_names.
   uint32_t shadow_framebuffer = 0;
   uint32_t shadow_depth_buffer = 0;
+
+  // ---- Clip script; written once by its reader during window creation, then only read ----
+  Clip clips[kMaxClips];                                  // script order
+  content::TextureEntry clip_textures[kMaxClipTextures];  // `prefix` holds the alias once loaded
+  content::Envelope clip_envelopes[kMaxClipEnvelopes];
+  char clip_envelope_names[kMaxClipEnvelopes][kClipEnvelopeNameSize] = {};  // their aliases
+  int32_t clip_texture_count = 0;
+  int32_t clip_count = 0;
+  int32_t clip_envelope_count = 0;
+  // The 3D turbulence texture of the electro clips, shared with the electro effects, and the
+  // three clip programs (ARB fragment); names from gl_names, 0 until built.
+  uint32_t electro_noise_texture = 0;
+  uint32_t clip_electro_program = 0;
+  uint32_t clip_mask_program = 0;
+  uint32_t clip_program = 0;
 
   // ---- Frame driver; written per frame ----
   content::Scene* current_scene = nullptr;  // while loading: the scene loaded last

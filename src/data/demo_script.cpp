@@ -8,56 +8,13 @@
 #include "core/error.h"
 #include "data/archive.h"
 #include "data/release_schedule.h"
+#include "data/script_words.h"
 #include "data/timeline.h"
 
 namespace zarvo::data {
 namespace {
 
-// Reads the script one word at a time and turns every malformed piece into an error naming it.
-class ScriptReader {
- public:
-  explicit ScriptReader(const char* path) : path_(path), file_(vfile_open(path, "r")) {}
-
-  // The next word, or an error saying which word the script ended before.
-  const char* word(const char* awaited) {
-    if (!vfile_scan_word(file_, word_, sizeof word_)) {
-      fail(std::string("the script ends before \"") + awaited + "\"");
-    }
-    return word_;
-  }
-
-  // minutes:seconds:milliseconds, no blank before a colon.
-  int32_t time(const char* awaited) {
-    int parts[3] = {};
-    const char* formats[3] = {"%d", ":%d", ":%d"};
-    for (int i = 0; i < 3; ++i) {
-      if (vfile_scan(file_, formats[i], &parts[i]) != 1) {
-        fail(std::string("a time (minutes:seconds:milliseconds) is incomplete in \"") + awaited +
-             "\"");
-      }
-    }
-    const int64_t ms = int64_t(parts[0]) * 60000 + int64_t(parts[1]) * 1000 + parts[2];
-    if (ms < INT32_MIN || ms > INT32_MAX) fail("a time is out of range");
-    return int32_t(ms);
-  }
-
-  int32_t number(const char* what) {
-    int n = 0;
-    if (vfile_scan(file_, "%d", &n) != 1) fail(std::string("\"") + what + "\" needs a number");
-    return n;
-  }
-
-  void rewind() { vfile_rewind(file_); }
-
-  [[noreturn]] void fail(const std::string& problem, int exit_code = 1) const {
-    throw core::DemoError(path_, problem, "Error", exit_code);
-  }
-
- private:
-  std::string path_;
-  VirtualFile file_;
-  char word_[kScriptWordSize] = {};
-};
+using ScriptReader = ScriptWords;
 
 bool is(const char* word, const char* keyword) {
   return std::strcmp(word, keyword) == 0;

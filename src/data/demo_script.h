@@ -3,11 +3,11 @@
 #pragma once
 
 #include "core/demo_context.h"
+#include "data/script_words.h"
 
 namespace zarvo::data {
 
 constexpr const char* kDemoScriptPath = "Demo/Skrypt.txt";
-constexpr int kScriptWordSize = 128;    // words of at most 127 characters
 constexpr int kMaxSceneRecords = 1024;  // "maxscenes" beyond this is refused
 
 // Pass 1: reads the settings section ("init" ... "end_init") into `ctx`, then allocates

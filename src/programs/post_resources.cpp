@@ -219,18 +219,16 @@ std::string glow_blur_v_small_text() {
   return p.take();
 }
 
-// ARB: texel x (1 - mult + mask x mult) + glow colour x mask, the frame's texel from set 0 and the
-// blurred mask's alpha, enlarged by the lookup, from set kGlowSetMask: what the full-size
-// vertical pass gives.
-std::string glow_combine_text() {
+// ARB: the glow's light, glow colour x mask, with the mask in alpha; the blurred mask's alpha
+// is enlarged by the lookup. Blended onto the frame (one, one; or one, source alpha for the
+// darkening mode) it gives what the full-size vertical pass gives, texel x (1 - mult + mask x
+// mult) + glow colour x mask, without reading the frame: a lookup per pixel fewer.
+std::string glow_light_text() {
   ProgramBody p;
-  p.add("TEMP texel,mask,mult;\n");
-  p.add("TEX texel, fragment.texcoord[0],texture[0],2D;\n");
-  p.addf("TEX mask, fragment.texcoord[%d],texture[0],2D;\n", kGlowSetMask);
-  p.addf("SUB mult,1,program.local[%d];\n", kGlowLocalMult);
-  p.addf("MAD mult,mask.a,program.local[%d],mult;\n", kGlowLocalMult);
-  p.addf("MUL mask,program.local[%d], mask.a;\n", kGlowLocalColor);
-  p.add("MAD result.color,texel, mult, mask;\n");
+  p.add("TEMP mask;\n");
+  p.add("TEX mask, fragment.texcoord[0],texture[0],2D;\n");
+  p.addf("MUL result.color.xyz,program.local[%d], mask.a;\n", kGlowLocalColor);
+  p.add("MOV result.color.w,mask.a;\n");
   return p.take();
 }
 
@@ -338,7 +336,7 @@ void post_resources_build(PostResources& r, ScenePost& scene, const core::DemoCo
     build(&r.glow_blur_v_program, fragment_target(dialect), glow_blur_v_text(dialect));
     if (dialect == FragmentDialect::ARB) {
       build(&r.glow_blur_v_small_program, GL_FRAGMENT_PROGRAM_ARB, glow_blur_v_small_text());
-      build(&r.glow_combine_program, GL_FRAGMENT_PROGRAM_ARB, glow_combine_text());
+      build(&r.glow_light_program, GL_FRAGMENT_PROGRAM_ARB, glow_light_text());
     }
   }
 }

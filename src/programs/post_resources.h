@@ -30,10 +30,10 @@ struct PostResources {
   GLuint glow_blur_h_program = 0;  // fragment, in the run's dialect
   GLuint glow_blur_v_program = 0;
   // The glow's vertical blur at the shrunken size (tap spacing in local kGlowLocalSize) and the
-  // combination of the frame with the enlarged blurred mask: the cheaper form of the full-size
+  // light of the enlarged blurred mask, blended onto the frame: the cheaper form of the full-size
   // vertical pass, for the ARB dialect (0 with the NV one, which keeps the full-size pass).
   GLuint glow_blur_v_small_program = 0;
-  GLuint glow_combine_program = 0;
+  GLuint glow_light_program = 0;
 };
 
 constexpr int32_t kDepthTextureSize = 512;

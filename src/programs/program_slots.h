@@ -62,9 +62,15 @@ constexpr int kDofUnitDepth = 1;        // the depth image of the depth pass
 constexpr int kGlowLocalMult = 0;   // vertical glow blur and combination: mult, all four
 constexpr int kGlowLocalColor = 1;  // vertical glow blur and combination: glow colour
 constexpr int kGlowLocalSize = 0;   // small vertical glow blur: tap spacing
-constexpr int kGlowSetMask = 1;     // combination: the texture-coordinate set of the small mask
 
 constexpr int kBlurLocalSize = 0;  // screen blur effect: tap spacing, all four
+
+constexpr int kClipLocalAlpha = 0;   // clip programs: (alpha, 0, 0, 0), red read
+constexpr int kClipUnitPicture = 0;  // the clip's picture; its set 0 carries the picture's UV
+constexpr int kClipUnitMask = 1;     // its alpha mask, read with set 0
+constexpr int kClipUnitNoise = 2;    // electro: the 3D noise texture, read with set 1
+constexpr int kClipSetNoise = 1;     // electro: noise coordinates (x, y, time)
+constexpr int kClipSetBolt = 2;      // electro: (across the bolt, along it)
 
 // ---- Generic vertex attributes ----
 

@@ -30,13 +30,12 @@ void enable(GLenum cap, bool on) {
 
 void set_blend(uint32_t mode) {
   // Source and destination factors by mode; 0 is blending off.
-  static constexpr GLenum kFactors[4][2] = {
-      {GL_ONE, GL_ZERO},
-      {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
-      {GL_SRC_ALPHA, GL_ONE},
-      {GL_ONE, GL_ONE},
+  static constexpr GLenum kFactors[5][2] = {
+      {GL_ONE, GL_ZERO},      {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+      {GL_SRC_ALPHA, GL_ONE}, {GL_ONE, GL_ONE},
+      {GL_ONE, GL_SRC_ALPHA},
   };
-  if (mode == 0 || mode >= 4) {
+  if (mode == 0 || mode >= 5) {
     glDisable(GL_BLEND);
     return;
   }

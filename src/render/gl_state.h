@@ -22,9 +22,10 @@ enum GlsTexture : uint32_t { GLS_TEX_NONE = 0, GLS_TEX_2D = 1, GLS_TEX_3D = 2, G
 
 enum GlState : uint32_t {
   // Blending: one mode at a time, in the low three bits.
-  GLS_BLEND_ALPHA = 1,  // source alpha, one minus source alpha
-  GLS_BLEND_ADD = 2,    // source alpha, one
-  GLS_BLEND_ONE = 3,    // one, one
+  GLS_BLEND_ALPHA = 1,          // source alpha, one minus source alpha
+  GLS_BLEND_ADD = 2,            // source alpha, one
+  GLS_BLEND_ONE = 3,            // one, one
+  GLS_BLEND_ONE_SRC_ALPHA = 4,  // one, source alpha: adds the source, scales what is there
   GLS_BLEND_MASK = 0x7,
   GLS_DEPTH_TEST_OFF = 1u << 3,
   GLS_DEPTH_WRITE_OFF = 1u << 4,

@@ -92,7 +92,7 @@ uint32_t fragment_program_state(const core::DemoContext& ctx) {
 
 void kind2_step(core::DemoContext& ctx, Scene& scene, int32_t time_ms) {
   run_effects(ctx, scene, content::EFFECT_IN_OBJECT_PASS, time_ms);
-  glow_pass(ctx, scene);
+  if (ctx.post_passes & core::POST_GLOW) glow_pass(ctx, scene);
 }
 
 void set_fragment_parameters(const core::DemoContext& ctx, const Scene& scene,

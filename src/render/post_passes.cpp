@@ -115,19 +115,21 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
   copy_picture(rect, rect.width, rect.height);
 
   // The mask alone, shrunk into the lower-left corner over a cleared alpha: the colours stay.
+  // Only the region that is copied back needs the clear; every later pass writes the rest.
+  const GlowRegion region = glow_region(rect.width, rect.height, ds);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
   glClearColor(0, 0, 0, 0);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(rect.x, rect.y, region.width, region.height);
   glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
   screen_quad(shrink, shrink, s, t);
-  const GlowRegion region = glow_region(rect.width, rect.height, ds);
   copy_picture(rect, region.width, region.height);
 
   const float small_s = s / static_cast<float>(ds), small_t = t / static_cast<float>(ds);
-  const float m = r.glow_mode == 2 ? 1.0f : 0.0f;
-  const float mult[4] = {m, m, m, m};
   gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx));
   bind_program(ctx, res.glow_blur_h_program);
-  if (ds > 1 && res.glow_combine_program != 0) {
+  if (ds > 1 && res.glow_light_program != 0) {
     // Both blurs at the small size, then one pass that enlarges the blurred mask by a lookup and
     // applies it to the frame: the same smooth mask as blurring at every pixel of the
     // enlargement (all are linear filters of the small mask, the blurs many texels wide), for
@@ -139,21 +141,15 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
     const float spacing4[4] = {spacing, spacing, spacing, spacing};
     gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalSize, spacing4);
     screen_quad(shrink, shrink, small_s, small_t);
-    // Only the region changed since the frame was copied: the colours outside it are the frame's,
-    // which is all the combination reads there (the mask comes from the region).
+    // The frame's colours are still in the framebuffer (only alpha was written): the mask's
+    // light is blended onto them.
     copy_picture(rect, region.width, region.height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_combine_program);
-    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalMult, mult);
+    gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx) |
+             (r.glow_mode == 2 ? GLS_BLEND_ONE_SRC_ALPHA : GLS_BLEND_ONE));
+    gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_light_program);
     gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalColor, r.glow_color);
-    glBegin(GL_QUADS);
-    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (const auto& c : corners) {
-      gl::glMultiTexCoord2fARB(GL_TEXTURE0_ARB + kGlowSetMask, c[0] * small_s, c[1] * small_t);
-      glTexCoord2f(c[0] * s, c[1] * t);
-      glVertex2f(c[0] * 2 - 1, c[1] * 2 - 1);
-    }
-    glEnd();
+    screen_quad(1, 1, small_s, small_t);
   } else {
     // Horizontal blur of the small mask, enlarged over the whole picture; then the vertical blur
     // over the whole picture, and the mask applied to the frame.
@@ -161,6 +157,8 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
     copy_picture(rect, rect.width, rect.height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     filter(GL_NEAREST);
+    const float m = r.glow_mode == 2 ? 1.0f : 0.0f;
+    const float mult[4] = {m, m, m, m};
     bind_program(ctx, res.glow_blur_v_program);
     set_parameter(ctx, res.glow_blur_v_program, kGlowLocalMult, "mult", mult);
     set_parameter(ctx, res.glow_blur_v_program, kGlowLocalColor, "glow_color", r.glow_color);
@@ -191,7 +189,8 @@ bool dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_m
   const ScreenRect rect = screen_rect(ctx);
   // The colour matrix reads the blurred frame: applied to the blur's result in the same pass, it
   // saves a copy of the frame and a full-screen pass.
-  const bool graded = !scene.render.color_ops.empty() && res.dof_color_program != 0;
+  const bool graded = !scene.render.color_ops.empty() && res.dof_color_program != 0 &&
+                      (ctx.post_passes & core::POST_COLOR_MATRIX);
   screen_frame_begin(!graded);
   gl_state(kScreenState | gls_texture(kDofUnitDepth, GLS_TEX_2D) | GLS_FRAGMENT_PROGRAM);
   glBindTexture(GL_TEXTURE_2D, res.screen_texture);

@@ -11,6 +11,7 @@
 #include "core/gl_ext.h"
 #include "core/matrix4.h"
 #include "programs/program_slots.h"
+#include "render/clip_overlay.h"
 #include "render/gl_state.h"
 #include "render/object_pass.h"
 #include "render/post_passes.h"
@@ -44,6 +45,11 @@ struct FrustumCache {
 
 FrustumCache g_main_frustum;
 FrustumCache g_dof_frustum;
+
+// The depth-of-field passes run, and set the camera of the main pass too.
+bool depth_of_field_on(const core::DemoContext& ctx) {
+  return ctx.current_camera->depth_of_field && (ctx.post_passes & core::POST_DEPTH_OF_FIELD);
+}
 
 float channel(const Envelope& e, int32_t time_ms) {
   return content::envelope_evaluate(e, static_cast<float>(time_ms) * 0.001f);
@@ -269,7 +275,7 @@ void scene_view_begin(core::DemoContext& ctx, int32_t time_ms) {
     glFogfv(GL_FOG_COLOR, scene.render.fog_color);
     glEnable(GL_FOG);
   }
-  if (!ctx.current_camera->depth_of_field) camera_setup(ctx, time_ms, g_main_frustum, false);
+  if (!depth_of_field_on(ctx)) camera_setup(ctx, time_ms, g_main_frustum, false);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glRotatef(180, 0, 1, 0);
@@ -329,7 +335,8 @@ void render_scene_frame(core::DemoContext& ctx, int32_t time_ms) {
   if (scene.render.shadow_enabled) shadow_pass(ctx, time_ms);
   glViewport((ctx.client_width - ctx.width) / 2, (ctx.client_height - ctx.height) / 2, ctx.width,
              ctx.height);
-  if (ctx.current_camera->depth_of_field) {
+  const bool dof = depth_of_field_on(ctx);
+  if (dof) {
     camera_pass_setup(ctx, time_ms, 0);
     draw_depth_objects(ctx, time_ms, 0);
     dof_capture(ctx);
@@ -337,10 +344,14 @@ void render_scene_frame(core::DemoContext& ctx, int32_t time_ms) {
   run_effects(ctx, scene, content::EFFECT_BEFORE_OBJECTS, time_ms);
   scene_view_begin(ctx, time_ms);
   if (passes.objects) passes.objects(ctx, time_ms);
-  if (passes.clip_overlays) passes.clip_overlays(ctx, time_ms);
+  // The clips follow the demo's own clock, not the scene's: a title stays where the script puts
+  // it in the music whichever scene plays under it.
+  clip_overlay_pass(ctx, scene.global_time);
   run_effects(ctx, scene, content::EFFECT_AFTER_OVERLAYS, time_ms);
-  const bool graded = ctx.current_camera->depth_of_field && dof_blur_pass(ctx, scene, time_ms);
-  if (!graded && !scene.render.color_ops.empty()) color_matrix_pass(ctx, scene, time_ms);
+  const bool graded = dof && dof_blur_pass(ctx, scene, time_ms);
+  if (!graded && !scene.render.color_ops.empty() && (ctx.post_passes & core::POST_COLOR_MATRIX)) {
+    color_matrix_pass(ctx, scene, time_ms);
+  }
   glDisable(GL_FOG);
 }
 

@@ -14,8 +14,7 @@ namespace zarvo::render {
 // The passes that later stages of the renderer provide; each does nothing while empty.
 struct RenderPasses {
   using Pass = std::function<void(core::DemoContext& ctx, int32_t time_ms)>;
-  Pass objects;        // the object pass (with effects of kind 2 and the glow pass)
-  Pass clip_overlays;  // picture overlays at the scene's global time
+  Pass objects;  // the object pass (with effects of kind 2 and the glow pass)
 };
 
 // The installed passes; the start-up sequence fills them.

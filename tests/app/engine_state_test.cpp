@@ -109,7 +109,7 @@ void recorded_names(const core::DemoContext& ctx, NameSets& out) {
   out[names::TEXTURE].insert({post.screen_texture, post.depth_texture, post.dof_texture});
   out[names::PROGRAM].insert({post.dof_blur_program, post.glow_blur_h_program,
                               post.glow_blur_v_program, post.glow_blur_v_small_program,
-                              post.glow_combine_program, post.dof_color_program});
+                              post.glow_light_program, post.dof_color_program});
   for (const content::Scene& scene : ctx.scenes) {
     out[names::PROGRAM].insert(scene.render.color_program);
     for (const content::SceneItem& item : scene.items) {

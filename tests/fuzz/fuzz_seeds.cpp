@@ -115,6 +115,11 @@ const char* kScript =
     "play scene B d at 0:10:000 from 0:02:000 to 0:07:000\n"
     "garbage_collection at 0:10:000\ngarbage_collection at 0:15:000\nend\n";
 
+const char* kClipScript =
+    "begin\nload texture t.png t\nload texture m.png m\nload envelope e.env e\n"
+    "play clip t null from 0:00:000 to 0:02:000 0.25 0.25 0.5 0.5 0 1 1 0 e null e null null\n"
+    "play clip t m from 0:01:000 to 0:03:500 0 0 1 1 0 1 1 0 null e null e electro\nend\n";
+
 // Pixels of a small picture with `channels` bytes each, every byte different.
 Bytes pixels(int width, int height, int channels) {
   Bytes p(static_cast<size_t>(width * height * channels));
@@ -144,6 +149,7 @@ int main(int argc, char** argv) {
   put(out / "scene", "version4.lws", text_bytes(lw::scene_text(full_scene(4))));
 
   put(out / "demo_script", "script.txt", text_bytes(kScript));
+  put(out / "clip_script", "clips.txt", text_bytes(kClipScript));
 
   const Bytes rgb = pixels(5, 3, 3), rgba = pixels(5, 3, 4), grey = pixels(5, 3, 1);
   put(out / "bmp", "rgb24.bmp", bmp_file(5, 3, 24, pixels(8, 3, 2), 48));

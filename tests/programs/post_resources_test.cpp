@@ -227,11 +227,10 @@ TEST(PostResources, ArbProgramTexts) {
   EXPECT_EQ(small.find("0.04"), std::string::npos);
   const std::string end = "MOV result.color,sum;\nEND\n";
   EXPECT_EQ(small.substr(small.size() - end.size()), end);
+  // The glow's light: the glow colour times the enlarged mask, the mask in alpha for the blend.
   EXPECT_EQ(texts[5].second,
-            "!!ARBfp1.0\nTEMP texel,mask,mult;\nTEX texel, fragment.texcoord[0],texture[0],2D;\n"
-            "TEX mask, fragment.texcoord[1],texture[0],2D;\nSUB mult,1,program.local[0];\n"
-            "MAD mult,mask.a,program.local[0],mult;\nMUL mask,program.local[1], mask.a;\n"
-            "MAD result.color,texel, mult, mask;\nEND\n");
+            "!!ARBfp1.0\nTEMP mask;\nTEX mask, fragment.texcoord[0],texture[0],2D;\n"
+            "MUL result.color.xyz,program.local[1], mask.a;\nMOV result.color.w,mask.a;\nEND\n");
 }
 
 TEST(PostResources, NvProgramTexts) {

@@ -142,7 +142,7 @@ class PostPassesTest : public ::testing::Test {
     }
     for (GLuint* p :
          {&r.dof_blur_program, &r.glow_blur_h_program, &r.glow_blur_v_program,
-          &r.glow_blur_v_small_program, &r.glow_combine_program, &r.dof_color_program}) {
+          &r.glow_blur_v_small_program, &r.glow_light_program, &r.dof_color_program}) {
       names::release(names::PROGRAM, *p);
     }
     ctx.post.reset();
@@ -345,16 +345,16 @@ TEST_F(PostPassesTest, GlowAtTheSmallSizeMatchesTheFullSizePass) {
     scene.render.glow_downsample = downsample;
     for (float& c : scene.render.glow_color) c = 1;
     picture(scene, 200, 170, 160, 120, 200, 170);
-    ASSERT_NE(ctx.post->glow_combine_program, 0u);
+    ASSERT_NE(ctx.post->glow_light_program, 0u);
     const float square[4] = {0.6f, 0.6f, 0.6f, 1};
     draw_frame({0.2f, 0.2f, 0.2f, 0}, square, 24);
     glow_pass(ctx, scene);
     const Frame small = read(target);
-    const GLuint combine = ctx.post->glow_combine_program;
-    ctx.post->glow_combine_program = 0;
+    const GLuint combine = ctx.post->glow_light_program;
+    ctx.post->glow_light_program = 0;
     draw_frame({0.2f, 0.2f, 0.2f, 0}, square, 24);
     glow_pass(ctx, scene);
-    ctx.post->glow_combine_program = combine;
+    ctx.post->glow_light_program = combine;
     expect_clean();
     const Frame full = read(target);
     int worst = 0, lit = 0;

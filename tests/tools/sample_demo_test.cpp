@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -19,12 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "content/envelope.h"
 #include "content/image.h"
 #include "content/lwo_reader.h"
 #include "content/scene_loader.h"
 #include "content/texture.h"
 #include "core/demo_context.h"
 #include "data/archive.h"
+#include "data/clip_script.h"
 #include "data/demo_script.h"
 #include "data/timeline.h"
 #include "effects/binding_table.h"
@@ -211,6 +214,55 @@ TEST_F(SampleContent, ObjectsAndEveryImageFrameRead) {
                                   content::IMAGE_JPEG}));
   EXPECT_GE(sequences, 1);
   EXPECT_GE(skinned_objects, 1);
+}
+
+// The clip script reads with every picture and envelope it loads, shows each style (plain,
+// masked, electro), every clip names a picture, and the credits end where the end card begins.
+TEST_F(SampleContent, ClipScriptLoadsItsFilesAndShowsEveryStyle) {
+  auto clips = std::make_unique<core::DemoContext>();
+  clips->hooks.load_clip_texture = [](content::TextureEntry& entry) {
+    SCOPED_TRACE(entry.prefix);
+    data::VirtualFile file = data::vfile_open(entry.prefix, "rb");
+    const content::ImageKind kind = content::image_kind(file);
+    ASSERT_TRUE(content::image_decode(entry, file, kind).has_value());
+    data::vfile_rewind(file);
+    entry.textures.push_back(1);  // loaded
+  };
+  clips->hooks.load_clip_envelope = content::envelope_load_file;
+  data::clip_script_read(data::kClipScriptPath, *clips);
+  const core::DemoContext& c = *clips;
+  EXPECT_GE(c.clip_texture_count, 5);
+  EXPECT_GE(c.clip_envelope_count, 4);
+  int plain = 0, masked = 0, electro = 0, moved = 0, scaled = 0, faded = 0;
+  uint32_t last_end = 0;
+  for (int i = 0; i < c.clip_count; ++i) {
+    const core::Clip& clip = c.clips[i];
+    SCOPED_TRACE(i);
+    ASSERT_NE(clip.texture, nullptr);
+    EXPECT_FALSE(clip.texture->textures.empty());
+    EXPECT_LT(clip.start_ms, clip.end_ms);
+    EXPECT_LE(clip.end_ms, uint32_t(sample_length_ms()));
+    last_end = std::max(last_end, clip.end_ms);
+    if (clip.electro != 0) {
+      EXPECT_NE(clip.mask_texture, nullptr) << "an electro clip takes its alpha from a mask";
+      ++electro;
+    } else {
+      ++(clip.mask_texture != nullptr ? masked : plain);
+    }
+    moved += clip.offset_x_envelope != nullptr || clip.offset_y_envelope != nullptr;
+    scaled += clip.scale_envelope != nullptr;
+    faded += clip.alpha_envelope != nullptr;
+  }
+  EXPECT_GE(plain, 1);
+  EXPECT_GE(masked, 3);
+  EXPECT_GE(electro, 1);
+  EXPECT_GE(moved, 2);
+  EXPECT_GE(scaled, 2);
+  EXPECT_EQ(faded, c.clip_count);
+  EXPECT_EQ(last_end, uint32_t(sample_length_ms() - kEndCardMs));
+  // The first clip is the title, in the demo's first seconds.
+  ASSERT_GT(c.clip_count, 0);
+  EXPECT_LT(c.clips[0].start_ms, 5000u);
 }
 
 // The effect nulls of the sample: each screen effect of the binding table is placed, a null

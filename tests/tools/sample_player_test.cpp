@@ -142,6 +142,26 @@ TEST_F(SamplePlayer, PicturesMoveWithinAScene) {
   EXPECT_GT(changed, a.pixels.size() / 4 / 20) << "less than a twentieth of the picture moved";
 }
 
+// The player reads the clip script while it loads: the title's warm letters stand over the temple's
+// blue dusk inside their window, and are gone just before it opens.
+TEST_F(SamplePlayer, TheTitleClipShowsOverTheTempleInItsWindow) {
+  auto warm = [](const Picture& p) {
+    int count = 0;
+    // The title's rectangle: x from 0.18 to 0.82, y from 0.56 to 0.77 of the picture, bottom up.
+    for (int y = int(240 * 0.2); y < int(240 * 0.46); ++y) {
+      for (int x = int(320 * 0.18); x < int(320 * 0.82); ++x) {
+        const std::array<int, 4> c = p.at(x, y);
+        count += c[0] > 200 && c[0] - c[2] > 90;
+      }
+    }
+    return count;
+  };
+  const Picture before = still("0:2:200", "before.png");
+  const Picture during = still("0:4:500", "during.png");
+  EXPECT_LT(warm(before), 20) << warm(before);
+  EXPECT_GT(warm(during), 300);
+}
+
 // The six hundred herrings: a fifth of a second later the school has swum on, and the same time
 // again is the same picture (the flocks step in whole steps from their reset).
 TEST_F(SamplePlayer, TheSchoolSwimsAndRepeats) {

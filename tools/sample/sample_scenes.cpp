@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "tools/sample/meshes.h"
+#include "tools/sample/sample_clips.h"
 #include "tools/sample/scene_kit.h"
 #include "tools/sample/segments.h"
 
@@ -517,7 +518,7 @@ std::string sample_script() {
 std::vector<data::PackEntry> sample_scene_entries() {
   std::vector<data::PackEntry> out;
   out.push_back({"Demo/Skrypt.txt", bytes(sample_script())});
-  out.push_back({"Demo/ClipScript.txt", {}});
+  for (data::PackEntry& e : sample_clip_entries()) out.push_back(std::move(e));
   for (const SceneDef* d : all_scenes()) out.push_back({d->path, bytes(lw::scene_text(d->make()))});
   for (data::PackEntry& e : shadow_envelopes()) out.push_back(std::move(e));
   for (data::PackEntry& e : colour_envelopes()) out.push_back(std::move(e));

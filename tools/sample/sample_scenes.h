@@ -14,8 +14,8 @@ namespace zarvo::tools::sample {
 // "Demo/Skrypt.txt".
 std::string sample_script();
 
-// The scene files, the envelope files their render settings name, the demo script and the
-// (empty) clip script, as archive entries.
+// The scene files, the envelope files their render settings name, the demo script, and the clip
+// script with its pictures and envelopes, as archive entries.
 std::vector<data::PackEntry> sample_scene_entries();
 
 }  // namespace zarvo::tools::sample

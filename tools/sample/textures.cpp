@@ -112,6 +112,16 @@ constexpr Glyph kGlyphs[] = {
     {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
     {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
     {'Z', {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"}},
+    // The letters of the clips' titles and credits.
+    {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
+    {'C', {".####", "#....", "#....", "#....", "#....", "#....", ".####"}},
+    {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
+    {'G', {".####", "#....", "#....", "#.###", "#...#", "#...#", ".###."}},
+    {'I', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"}},
+    {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
+    {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
 };
 
 bool glyph_cell(char letter, int column, int row) {
@@ -358,6 +368,158 @@ Picture end_card(int size) {
                         0.02f * fractal(u, 0.5f, 8, 61);
     c = mix(c, Rgb{0.01f, 0.0f, 0.0f}, std::clamp((v - hills) * float(size), 0.0f, 1.0f));
     return lettering(c, words, u, v, size, Rgb{1, 0.92f, 0.8f}, Rgb{1, 0.25f, 0.05f}, 0.01f);
+  });
+}
+
+// ---- The clip pictures: lettering and an emblem, each with a grey mask that is its opacity ----
+
+namespace {
+
+// A `width` x `height` picture; `colour` gets (u, v) in units of the width (v from 0 at the top to
+// height / width), so that letters keep their shape on a wide picture.
+Picture paint_wide(int width, int height, int channels,
+                   const std::function<void(float, float, float*)>& colour) {
+  Picture p{width, height, channels,
+            std::vector<uint8_t>(size_t(width) * size_t(height) * size_t(channels))};
+  float c[4];
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      c[3] = 1;
+      colour((float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(width), c);
+      uint8_t* px = &p.pixels[(size_t(y) * size_t(width) + size_t(x)) * size_t(channels)];
+      for (int i = 0; i < channels; ++i) px[i] = to_byte(c[i]);
+    }
+  }
+  return p;
+}
+
+// One line of a clip's lettering, centred, its ink running from `top` to `bottom` down the
+// letters, in a halo of `halo`.
+struct ClipLine {
+  TextLine line;
+  Rgb top, bottom, halo;
+  float halo_width;
+};
+
+// The lines' colours (ink in the letters, the halo's colour around them, fading to black), or,
+// for the mask, their opacity: 1 in the letters, the halo's glow around them, 0 elsewhere.
+Picture lettering_clip(const std::vector<ClipLine>& lines, int width, int height, bool mask) {
+  return paint_wide(width, height, mask ? 1 : 3, [&](float u, float v, float* c) {
+    float opacity = 0;
+    Rgb colour{0, 0, 0};
+    for (const ClipLine& l : lines) {
+      const float d = l.line.distance(u, v, 4);
+      const float ink = std::clamp(1 - d * float(width), 0.0f, 1.0f);
+      const float glow = 0.75f * std::exp(-d / l.halo_width);
+      const float a = std::max(ink, glow);
+      if (a <= opacity) continue;
+      opacity = a;
+      const float down = std::clamp((v - l.line.y) / (7 * l.line.cell), 0.0f, 1.0f);
+      colour = mix(l.halo, mix(l.top, l.bottom, down), ink);
+    }
+    if (mask) {
+      c[0] = opacity;
+    } else {
+      c[0] = colour.r;
+      c[1] = colour.g;
+      c[2] = colour.b;
+    }
+  });
+}
+
+TextLine clip_line(const char* text, float y, float cell) {
+  return centred(text, y, cell);
+}
+
+}  // namespace
+
+Picture clip_title(bool mask) {
+  // Two bands of 512 x 128: the name, and what it is.
+  return lettering_clip({{clip_line("ZARVO", 0.045f, 0.024f),
+                          {1, 0.97f, 0.85f},
+                          {1, 0.55f, 0.25f},
+                          {0.9f, 0.3f, 0.5f},
+                          0.02f},
+                         {clip_line("IN REAL TIME", 0.33f, 0.0105f),
+                          {0.85f, 0.95f, 1},
+                          {0.45f, 0.7f, 1},
+                          {0.2f, 0.3f, 0.8f},
+                          0.01f}},
+                        512, 256, mask);
+}
+
+Picture clip_credits(bool mask) {
+  // Four bands of 512 x 64, one line each.
+  const char* lines[] = {"A ZARVO DEMO", "MUSIC AND PICTURES", "MADE BY CODE",
+                         "THANKS FOR WATCHING"};
+  std::vector<ClipLine> out;
+  for (int i = 0; i < 4; ++i) {
+    out.push_back({clip_line(lines[i], 0.125f * float(i) + 0.034f, 0.008f),
+                   {1, 1, 1},
+                   {1, 0.8f, 0.55f},
+                   {0.8f, 0.35f, 0.15f},
+                   0.008f});
+  }
+  return lettering_clip(out, 512, 256, mask);
+}
+
+Picture clip_electro(bool mask) {
+  // 512 x 128: the word with a thin rail above and below it, which the bolt runs between.
+  const TextLine word = clip_line("ELECTRO", 0.06f, 0.017f);
+  return paint_wide(512, 128, mask ? 1 : 3, [&](float u, float v, float* c) {
+    const float d = word.distance(u, v, 4);
+    const float ink = std::clamp(1 - d * 512, 0.0f, 1.0f);
+    const float glow = 0.8f * std::exp(-d / 0.012f);
+    const float rail = std::max(std::exp(-std::pow((v - 0.035f) * 600, 2.0f)),
+                                std::exp(-std::pow((v - 0.215f) * 600, 2.0f))) *
+                       std::clamp((0.48f - std::fabs(u - 0.5f)) * 40, 0.0f, 1.0f);
+    if (mask) {
+      c[0] = std::max({ink, glow, rail * 0.9f});
+      return;
+    }
+    const float down = std::clamp((v - 0.06f) / (7 * 0.017f), 0.0f, 1.0f);
+    Rgb colour = mix(Rgb{0.1f, 0.3f, 0.9f}, mix(Rgb{0.85f, 1, 1}, Rgb{0.3f, 0.75f, 1}, down), ink);
+    colour = mix(colour, Rgb{0.6f, 0.9f, 1}, rail);
+    c[0] = colour.r;
+    c[1] = colour.g;
+    c[2] = colour.b;
+  });
+}
+
+Picture clip_logo(bool mask, int size) {
+  // A gold ring around a dark disc holding a bright Z, in a soft glow.
+  const TextLine z = centred("Z", 0.29f, 0.06f);
+  return paint(size, mask ? 1 : 3, [&](float u, float v, float* c) {
+    const float r = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f));
+    const float px = 1.0f / float(size);
+    const float disc = std::clamp((0.4f - r) / px, 0.0f, 1.0f);
+    const float ring = disc * std::clamp((r - 0.33f) / px, 0.0f, 1.0f);
+    const float letter = std::clamp(1 - z.distance(u, v, 2) / px, 0.0f, 1.0f) * disc;
+    if (mask) {
+      const float glow = 0.6f * std::exp(-std::max(0.0f, r - 0.4f) / 0.03f);
+      c[0] = std::max({disc * 0.9f, ring, letter, glow});
+      return;
+    }
+    const float a = std::atan2(v - 0.5f, u - 0.5f);
+    const Rgb gold = mix(Rgb{0.7f, 0.45f, 0.1f}, Rgb{1, 0.9f, 0.5f}, 0.5f + 0.5f * std::sin(a * 3));
+    Rgb colour =
+        mix(Rgb{0.05f, 0.06f, 0.2f}, Rgb{0.15f, 0.2f, 0.5f}, std::clamp(1 - r / 0.33f, 0.0f, 1.0f));
+    colour = mix(colour, gold, ring);
+    colour = mix(colour, Rgb{0.9f, 0.95f, 1}, letter);
+    if (disc == 0) colour = Rgb{1, 0.8f, 0.4f};  // the glow around it
+    c[0] = colour.r;
+    c[1] = colour.g;
+    c[2] = colour.b;
+  });
+}
+
+Picture clip_band() {
+  // Dark violet, lighter towards its middle line: laid under the credits, half transparent.
+  return paint_wide(64, 16, 3, [](float, float v, float* c) {
+    const float t = 1 - std::fabs(v * 4 - 0.5f) * 2;
+    c[0] = 0.05f + 0.08f * t;
+    c[1] = 0.02f + 0.03f * t;
+    c[2] = 0.1f + 0.12f * t;
   });
 }
 

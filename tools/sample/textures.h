@@ -33,4 +33,14 @@ Picture plasma(int frame, int frames, int size);
 Picture title_card(int size);
 Picture end_card(int size);
 
+// The clip pictures, each as its colours (RGB) or, with `mask`, its opacity (grey): the title
+// (512 x 256, the name over the top half, what it is below); the credits (512 x 256, four lines in
+// bands of 64 rows); the electro word between two rails (512 x 128); the emblem (`size` square).
+Picture clip_title(bool mask);
+Picture clip_credits(bool mask);
+Picture clip_electro(bool mask);
+Picture clip_logo(bool mask, int size);
+// The dark band laid, half transparent, under the credits (64 x 16, RGB).
+Picture clip_band();
+
 }  // namespace zarvo::tools::sample
