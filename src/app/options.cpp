@@ -86,7 +86,10 @@ const char* options_usage() {
          "advances one frame per frame, whatever the speed of the machine. Their pictures are\n"
          "exactly --size, and relative --out and --capture files are named from the current\n"
          "folder, not from --data. A time after the end of the demo is refused. Without a\n"
-         "display the demo cannot be played: --capture or --frame render it instead.\n";
+         "display the demo cannot be played: --capture or --frame render it instead.\n"
+         "The number typed in the login scene changes from run to run, seeded from the\n"
+         "clock; headless runs seed it from a fixed value, so that their pictures are the\n"
+         "same whenever they are made.\n";
 }
 
 ParsedOptions parse_options(int argc, const char* const* argv) {

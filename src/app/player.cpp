@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "app/capture.h"
 #include "app/engine_state.h"
@@ -313,6 +314,7 @@ void install_hooks(Player& p) {
     loading_tick(p.ctx, steps, [&p] { platform::repaint(p.window); });
   };
   ctx.hooks.clock_ms = [&p] { return static_cast<int32_t>(p.clock()); };
+  ctx.hooks.calendar_seconds = [&p] { return calendar_seconds(p.options.mode); };
   ctx.hooks.load_scene = [&p](core::DemoContext& ctx, content::Scene& scene, const char* path) {
     engine_load_scene(ctx, p.engine, scene, path);
   };
@@ -334,6 +336,15 @@ void install_hooks(Player& p) {
     if (!p.ctx.warmup && p.ctx.hooks.loading_tick) p.ctx.hooks.loading_tick(steps);
   });
 }
+
+}  // namespace
+
+int64_t calendar_seconds(PlayerMode mode) {
+  if (mode == PlayerMode::Play) return static_cast<int64_t>(std::time(nullptr));
+  return kHeadlessCalendarSeconds;
+}
+
+namespace {
 
 int run(Player& p, const PlayerOptions& options) {
   core::DemoContext& ctx = p.ctx;

@@ -34,6 +34,12 @@ struct PlayerOptions {
   int fps = 30;             // Capture and Benchmark
 };
 
+// The calendar time, in seconds, that seeds the typed login text's changing digits: the wall
+// clock's when playing, a fixed value for the headless modes, whose pictures must be the same
+// whenever they are made.
+constexpr int64_t kHeadlessCalendarSeconds = 0;
+int64_t calendar_seconds(PlayerMode mode);
+
 // Runs the player and returns the process exit code. A failure anywhere is shown, the display is
 // given back, and the code is non-zero.
 int player_run(const PlayerOptions& options);

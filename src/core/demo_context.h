@@ -84,6 +84,9 @@ struct DemoHooks {
   std::function<void(int32_t steps)> loading_tick;
   // The process clock in ms, the one the paint handler takes global times from.
   std::function<int32_t()> clock_ms;
+  // The calendar time in seconds, read once by the typed login text to seed its changing digits;
+  // headless runs install a fixed one, so that their pictures do not depend on when they ran.
+  std::function<int64_t()> calendar_seconds;
   // Sizes of the object texture table and the loaded-object table.
   std::function<int32_t()> texture_table_count;
   std::function<int32_t()> object_table_count;

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "effects/fractal/fractal.h"
 #include "effects/picture/picture.h"
 #include "effects/screen_blur/screen_blur.h"
 #include "effects/swarm/swarm.h"
+#include "effects/typing/typing.h"
 #include "effects/waves/waves.h"
 
 namespace zarvo::effects {
@@ -17,6 +19,21 @@ namespace {
 // volumes, wave-deformed objects, boid swarms, bubbles, electro surfaces, electro ribbons, soft
 // bodies, light blobs, then the single rows (metaballs, the two pictures, the screen blur, the
 // typed login text).
+// Fractal volumes: param[1] edge, param[38] slices, param[40..42] threshold, param[44..45]
+// brightness and alpha.
+constexpr ParamWord kFractal4D[] = {
+    int_word(1, 256),     int_word(38, 50),      float_word(40, 0.5f), float_word(41, 0.5f),
+    float_word(42, 0.5f), float_word(44, 0.04f), float_word(45, 0.4f)};
+constexpr ParamWord kFractalSmall1[] = {
+    int_word(1, 64),      int_word(38, 35),      float_word(40, 0.5f), float_word(41, 0.5f),
+    float_word(42, 0.5f), float_word(44, 0.05f), float_word(45, 0.7f)};
+constexpr ParamWord kFractalSmall2[] = {
+    int_word(1, 64),      int_word(38, 35),      float_word(40, 0.5f), float_word(41, 0.5f),
+    float_word(42, 0.5f), float_word(44, 0.02f), float_word(45, 0)};
+constexpr ParamWord kFractalBrain[] = {
+    int_word(1, 256),     int_word(38, 50),      float_word(40, 0.2f), float_word(41, 0.5f),
+    float_word(42, 0.8f), float_word(44, 0.05f), float_word(45, 0.7f)};
+
 // Wave-deformed objects: param[0] the wave (0 slow, 4 fast), param[16] its speed, phase units
 // a second.
 constexpr ParamWord kWaveWhale[] = {int_word(0, 0), float_word(16, 1.4f)};
@@ -37,9 +54,16 @@ constexpr ParamWord kSwarmMechanical[] = {
     float_word(42, 0.918f), float_word(43, 0.99f), float_word(44, 0.9f),   float_word(45, 0.6f),
     float_word(46, 0.9f),   float_word(47, 0.99f)};
 
+// The typed login text: param[16] the time the cursor may show from, param[38] the entries read.
+constexpr ParamWord kTypingLogin[] = {float_word(16, 3500), int_word(38, 527)};
+
 // Variants have each family's own signature, which no constant expression converts to the slot's
 // routine reference: the rows are made when the program starts.
 const BindingRow kRows[] = {
+    {"4DFractal", &kFractalFamily, effect_variant(volume_fractal), "", kFractal4D},
+    {"Small_4DFractal_1", &kFractalFamily, effect_variant(volume_small_1), "", kFractalSmall1},
+    {"Small_4DFractal_2", &kFractalFamily, effect_variant(volume_small_2), "", kFractalSmall2},
+    {"3DBrain", &kFractalFamily, effect_variant(volume_brain), "", kFractalBrain},
     {"Whale", &kWaveFamily, nullptr, "Demo/wielo.lwo", kWaveWhale},
     {"Whale_Fast", &kWaveFamily, nullptr, "Demo/wielo2.lwo", kWaveWhaleFast},
     {"Kula", &kWaveFamily, nullptr, "Demo/kula_tri2.lwo", kWaveBall},
@@ -76,6 +100,7 @@ const BindingRow kRows[] = {
     {"PleaseDontDissappear", &kPictureFamily, nullptr, "Demo/Please_dont_dissappear.png", {}},
     {"Apocalypse", &kPictureFamily, nullptr, "Demo/Apocalypse.png", {}},
     {"HorizontalGaussian", &kScreenBlurFamily, nullptr, "", {}},
+    {"Typing_Login", &kTypingFamily, nullptr, kLoginTimingPath, kTypingLogin},
 };
 
 bool rows_fit() {

@@ -1,10 +1,13 @@
 // The player's command line: accepted forms and the refusals that end with usage and code 2.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "app/player.h"
 
 namespace zarvo::app {
 namespace {
@@ -90,6 +93,20 @@ TEST(Options, Refusals) {
     for (const char* a : args) joined += std::string(a) + " ";
     EXPECT_FALSE(o.error.empty()) << joined;
   }
+}
+
+TEST(Options, HeadlessRunsSeedTheChangingDigitsFromAFixedValueAndSaySo) {
+  // Frames, videos and benchmarks are the same whenever they are made; playing follows the clock.
+  for (PlayerMode mode : {PlayerMode::Frame, PlayerMode::Capture, PlayerMode::Benchmark}) {
+    EXPECT_EQ(calendar_seconds(mode), kHeadlessCalendarSeconds);
+  }
+  const int64_t before = static_cast<int64_t>(std::time(nullptr));
+  const int64_t now = calendar_seconds(PlayerMode::Play);
+  const int64_t after = static_cast<int64_t>(std::time(nullptr));
+  EXPECT_GE(now, before);
+  EXPECT_LE(now, after);
+  EXPECT_NE(std::string(options_usage()).find("headless runs seed it from a fixed value"),
+            std::string::npos);
 }
 
 }  // namespace

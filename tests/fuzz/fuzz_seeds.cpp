@@ -150,6 +150,9 @@ int main(int argc, char** argv) {
 
   put(out / "demo_script", "script.txt", text_bytes(kScript));
   put(out / "clip_script", "clips.txt", text_bytes(kClipScript));
+  put(out / "timing", "login.txt",
+      text_bytes("0:00:100\t\t'l'\n0:00:250\t\t' '\n0:00:400\t\t'\t'\n0:01:000\t\t'\n'\n"
+                 "1:02:003\t\t'_'\n"));
 
   const Bytes rgb = pixels(5, 3, 3), rgba = pixels(5, 3, 4), grey = pixels(5, 3, 1);
   put(out / "bmp", "rgb24.bmp", bmp_file(5, 3, 24, pixels(8, 3, 2), 48));

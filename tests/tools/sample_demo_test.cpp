@@ -32,6 +32,8 @@
 #include "data/timeline.h"
 #include "effects/binding_table.h"
 #include "effects/scene_settings.h"
+#include "effects/typing/timing_file.h"
+#include "effects/typing/typing.h"
 #include "support/archive_fixture.h"
 #include "support/temp_dir.h"
 #include "tools/sample/sample_demo.h"
@@ -265,38 +267,51 @@ TEST_F(SampleContent, ClipScriptLoadsItsFilesAndShowsEveryStyle) {
   EXPECT_LT(c.clips[0].start_ms, 5000u);
 }
 
-// The effect nulls of the sample: each screen effect of the binding table is placed, a null
-// with another name stays unbound, and every file a placed effect loads is there and decodes.
+// The effect nulls of the sample: each effect of the binding table built so far is placed, a null
+// with another name stays unbound, and every file a placed effect loads is there and reads: the
+// pictures decode, and the typed login's timing file and font atlas read as the effect reads them.
 TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
   std::set<std::string> bound, unbound;
+  auto decodes = [](const char* path) {
+    SCOPED_TRACE(path);
+    content::TextureEntry entry;
+    std::snprintf(entry.prefix, sizeof entry.prefix, "%s", path);
+    data::VirtualFile file = data::vfile_open(path, "rb");
+    const content::ImageKind kind = content::image_kind(file);
+    ASSERT_TRUE(content::image_decode(entry, file, kind).has_value());
+    EXPECT_GT(entry.width, 0);
+  };
   for (const content::Scene& s : ctx_->scenes) {
     for (const content::SceneItem& item : s.items) {
       if (!item.is_null) continue;
       const effects::BindingRow* row = effects::binding_row_find(item.name);
       (row != nullptr ? bound : unbound).insert(item.name);
       if (row == nullptr || row->file_name[0] == '\0') continue;
-      SCOPED_TRACE(row->file_name);
-      const std::string file_name = row->file_name;
-      if (file_name.ends_with(".lwo")) {
+      if (std::string(row->file_name).ends_with(".lwo")) {
+        SCOPED_TRACE(row->file_name);
         EXPECT_GT(content::lwo_read(row->file_name)->surface_count, 0);
         continue;
       }
-      content::TextureEntry entry;
-      std::snprintf(entry.prefix, sizeof entry.prefix, "%s", row->file_name);
-      data::VirtualFile file = data::vfile_open(row->file_name, "rb");
-      const content::ImageKind kind = content::image_kind(file);
-      ASSERT_TRUE(content::image_decode(entry, file, kind).has_value());
-      EXPECT_GT(entry.width, 0);
+      if (row->family == &effects::kTypingFamily) {
+        content::EffectInstance slot;
+        effects::binding_row_apply(*row, slot);
+        EXPECT_EQ(effects::timing_file_read(row->file_name, slot.param[38].as_int()).size(),
+                  size_t(slot.param[38].as_int()));
+        decodes(effects::kFontAtlasPath);
+        continue;
+      }
+      decodes(row->file_name);
     }
   }
   EXPECT_EQ(bound,
-            (std::set<std::string>{"PleaseDontDissappear", "Apocalypse", "HorizontalGaussian",
-                                   // Every swarm and every wave object.
-                                   "MechanicalBoids", "Lots_of_Herrings", "BoidsSmall",
-                                   "BoidsMedium", "BoidsMedium2", "Green_Boids_2", "Green_Boids_3",
-                                   "Herring_Boids", "Herring_Boids_2", "Herring_Boids_3",
-                                   "Yellow_Boids", "Yellow_Boids_2", "Blue_Boids", "Blue_Boids_2",
-                                   "Whale", "Whale_Fast", "Kula", "Kula2", "Cube"}));
+            (std::set<std::string>{
+                "PleaseDontDissappear", "Apocalypse", "HorizontalGaussian", "4DFractal",
+                "Small_4DFractal_1", "Small_4DFractal_2", "3DBrain", "Typing_Login",
+                // Every swarm and every wave object.
+                "MechanicalBoids", "Lots_of_Herrings", "BoidsSmall", "BoidsMedium", "BoidsMedium2",
+                "Green_Boids_2", "Green_Boids_3", "Herring_Boids", "Herring_Boids_2",
+                "Herring_Boids_3", "Yellow_Boids", "Yellow_Boids_2", "Blue_Boids", "Blue_Boids_2",
+                "Whale", "Whale_Fast", "Kula", "Kula2", "Cube"}));
   EXPECT_FALSE(unbound.empty());
 }
 

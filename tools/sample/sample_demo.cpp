@@ -198,6 +198,16 @@ std::vector<data::PackEntry> objects() {
   }
   add("Demo/Screen.lwo", screen);
 
+  // The login's terminal: a dark glass panel the typed text glows on.
+  lw::LwoObjectDesc terminal = panel(3, 2);
+  {
+    lw::LwoSurfaceDesc& s = surface(terminal, "Terminal");
+    s.color = {0.05f, 0.09f, 0.07f};
+    s.specularity = 0.4f;
+    s.glossiness = 0.7f;
+  }
+  add("Demo/Terminal.lwo", terminal);
+
   lw::LwoObjectDesc box = cube(0.5f);
   {
     lw::LwoSurfaceDesc& s = surface(box, "Box");

@@ -1,9 +1,12 @@
 // The sample demo's scenes and script.
 #include "tools/sample/sample_scenes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "tools/sample/font_atlas.h"
+#include "tools/sample/login_timing.h"
 #include "tools/sample/meshes.h"
 #include "tools/sample/sample_clips.h"
 #include "tools/sample/scene_kit.h"
@@ -284,7 +287,7 @@ lw::SceneFile screens() {
 lw::SceneFile login() {
   lw::SceneFile s;
   s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
-  s.items.push_back(object("Demo/Screen.lwo", {0, 1.7f, 0}));
+  s.items.push_back(object("Demo/Terminal.lwo", {0, 1.7f, 0}));
   for (int i = 0; i < 5; ++i) {
     const float a = 2 * kPi * float(i) / 5;
     lw::ItemBlock orb = object("Demo/Orb.lwo", {});
@@ -295,12 +298,45 @@ lw::SceneFile login() {
     pulse_scale(orb, 0.5f, 0.75f);
     s.items.push_back(orb);
   }
+  // The typed session on the terminal, just in front of it: 33 columns of 0.2 and 21 lines 0.28
+  // apart, scaled to fill the panel's width and centred on it, its first column at the null.
+  lw::ItemBlock terminal = lw::null_item("Typing_Login");
+  constexpr float kTextScale = 0.42f;
+  const Vec3 text_at = {-3.1f * kTextScale, 2.95f - 0.2f * kTextScale, -0.02f};
+  for (int axis = 0; axis < 3; ++axis) {
+    terminal.motion[size_t(axis)] = lw::constant_envelope(text_at[size_t(axis)]);
+    terminal.motion[size_t(6 + axis)] = lw::constant_envelope(kTextScale);
+  }
+  s.items.push_back(terminal);
   lw::LightBlock key = light(0, {0, 4, -8}, {0.8f, 1, 0.9f}, 1);
   point_at(key, {0, 1.5f, 0});
   s.lights = {key};
+  // Close enough for the glyphs to outgrow the glow's blur: the cameras show some 29 columns and
+  // 15 lines, and follow the typing down the terminal.
+  auto typed_line_y = [=](float t) {
+    const float line = float(login_line_at(int32_t(t * 1000)));
+    return text_at[1] + kTextScale * (0.1f - 0.28333333f * line);
+  };
+  auto framing = [=](float t) { return std::min(2.15f, typed_line_y(t) + 0.45f); };
   s.cameras = {
-      camera("Dolly", glide({0.8f, 2, -7}, {0, 1.8f, -4.2f}, 2), still({0, 1.7f, 0})),
-      camera("Orbit", orbit(4.5f, 1.9f, -0.6f, 0.3f), still({0, 1.6f, 0})),
+      camera(
+          "Dolly",
+          [=](float t) {
+            const float e = std::min(t / 2, 1.0f), ease = e * e * (3 - 2 * e);
+            return Vec3{0.5f - 0.5f * ease, framing(t) + 0.2f * (1 - ease), -4.8f + 1.35f * ease};
+          },
+          [=](float t) {
+            return Vec3{0, framing(t), 0};
+          }),
+      camera(
+          "Orbit",
+          [=](float t) {
+            const float a = -0.25f + 0.12f * (t - 2);
+            return Vec3{3.45f * std::sin(a), framing(t), -3.45f * std::cos(a)};
+          },
+          [=](float t) {
+            return Vec3{0, framing(t), 0};
+          }),
   };
   s.backdrop = {0.02f, 0.05f, 0.03f};
   return s;
@@ -522,6 +558,9 @@ std::vector<data::PackEntry> sample_scene_entries() {
   for (const SceneDef* d : all_scenes()) out.push_back({d->path, bytes(lw::scene_text(d->make()))});
   for (data::PackEntry& e : shadow_envelopes()) out.push_back(std::move(e));
   for (data::PackEntry& e : colour_envelopes()) out.push_back(std::move(e));
+  // The login scene's typed session and the font its glyphs come from.
+  out.push_back({"Demo/Login.txt", bytes(login_timing_text())});
+  out.push_back({"Demo/Fonts.png", font_atlas_png()});
   for (const Segment& seg : effect_segments()) {
     for (const data::PackEntry& e : seg.files) out.push_back(e);
   }

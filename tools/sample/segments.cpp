@@ -3,13 +3,15 @@
 
 namespace zarvo::tools::sample {
 
-Segment fish_segment();  // segment_fish.cpp
+Segment fractal_segment();  // segment_fractals.cpp
+Segment fish_segment();     // segment_fish.cpp
 
 namespace {
 
 // Each effect family adds its segment here, in the order the demo shows them.
 std::vector<Segment> make_segments() {
   std::vector<Segment> out;
+  out.push_back(fractal_segment());
   out.push_back(fish_segment());
   return out;
 }
