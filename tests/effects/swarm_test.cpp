@@ -233,5 +233,41 @@ TEST(SwarmSpine, LocalsAreTheSpineAndItsOffsetCurve) {
   }
 }
 
+// The view test that spares the draws of fish out of sight: a boid is out only when its whole
+// spine, grown by the model's reach, lies beyond one plane of the view.
+TEST(SwarmView, FishWhollyOutsideTheViewAreLeftOut) {
+  // A perspective view down -z (near 1, far 100, 90 degrees wide and high), the world seen from
+  // 10 units along +z.
+  const float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -101.0f / 99, -1, 0, 0, -200.0f / 99,
+                                0};
+  const float modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -10, 1};
+  const ViewVolume view = view_volume_of(projection, modelview);
+  auto spine_at = [](float x, float y, float z) {
+    Boid b;
+    for (int k = 0; k < 4; ++k) {
+      b.spine[k][0] = x + 0.3f * float(k);
+      b.spine[k][1] = y;
+      b.spine[k][2] = z;
+    }
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Boid boid;
+    float reach;
+    bool shows;
+  } cases[] = {
+      {"in the middle", spine_at(0, 0, 0), 0.1f, true},
+      {"beside the view at its depth", spine_at(13, 0, 0), 0.1f, false},
+      {"its tail across the right edge (x = 10 at this depth)", spine_at(9.5f, 0, 0), 0.1f, true},
+      {"just beyond the edge, within reach", spine_at(10.6f, 0, 0), 0.6f, true},
+      {"just beyond the edge, out of reach", spine_at(11.2f, 0, 0), 0.1f, false},
+      {"above the view", spine_at(0, 12, 0), 0.1f, false},
+      {"behind the camera", spine_at(0, 0, 12), 0.1f, false},
+      {"beyond the far plane", spine_at(0, 0, -95), 0.1f, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(spine_may_show(view, c.boid, c.reach), c.shows) << c.what;
+}
+
 }  // namespace
 }  // namespace zarvo::effects

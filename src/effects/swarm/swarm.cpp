@@ -4,8 +4,10 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <span>
+#include <vector>
 
 #include "content/scene.h"
 #include "core/demo_random.h"
@@ -23,7 +25,31 @@ namespace {
 struct BoidSwarm {
   FlockState flock;
   content::SceneItem model;  // the private copy of the fish, with its deforming programs
+  // How far a vertex can lie from the spine's curve: the largest |y| + |z| of the model (its
+  // offset is y N + z B, |N| <= 1 and |B| = 1).
+  float reach = 0;
 };
+
+// The largest |y| + |z| of the model's vertices, read back once from its buffers.
+float model_reach(const content::SceneItem& model) {
+  float reach = 0;
+  std::vector<float> floats;
+  for (const content::SurfaceBinding& binding : model.surfaces) {
+    const content::SurfaceMesh& mesh = *binding.mesh;
+    const auto bytes = static_cast<size_t>(mesh.vertex_count) * size_t(mesh.vertex_stride);
+    if (bytes == 0 || mesh.vertex_stride % 4 != 0) continue;
+    floats.resize(bytes / 4);
+    gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.vertex_buffer);
+    gl::glGetBufferSubDataARB(GL_ARRAY_BUFFER_ARB, 0, static_cast<GLsizeiptrARB>(bytes),
+                              floats.data());
+    const size_t step = size_t(mesh.vertex_stride) / 4;
+    for (size_t v = 0; v + 2 < floats.size(); v += step) {
+      reach = std::max(reach, std::fabs(floats[v + 1]) + std::fabs(floats[v + 2]));
+    }
+  }
+  gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  return reach;
+}
 
 // One row of the species table. Every species sees within 1.57 rad of its heading, obstacles
 // too.
@@ -99,6 +125,7 @@ void boid_swarm_setup(content::Scene& scene, content::EffectInstance& slot) {
   if (species == nullptr) throw core::DemoError(slot.file_name, "a swarm without its species");
   species(slot, swarm.flock);
   deformed_model_load(scene, slot.file_name, programs::Deformation::spine, swarm.model);
+  swarm.reach = model_reach(swarm.model);
 }
 
 void set_locals(const Boid& boid) {
@@ -139,12 +166,18 @@ void boid_swarm_frame(core::DemoContext& ctx, content::EffectInstance& slot, int
   flock_advance(swarm.flock, t, step);
 
   // Boid by boid, surface by surface. A model of one surface keeps its programs, arrays and
-  // textures bound for the whole school: between two of its boids only the locals change.
+  // textures bound for the whole school: between two of its boids only the locals change. A
+  // fish wholly outside the view would leave every pixel as it is: it is not drawn.
+  float projection[16], modelview[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  const ViewVolume view = view_volume_of(projection, modelview);
   const content::SceneItem& model = swarm.model;
   const content::LoadedObject& object = *model.object;
   const bool one_surface = model.surfaces.size() == 1;
   if (one_surface) deformed_surface_begin(ctx, object, model.surfaces[0], time_ms);
   for (const Boid& boid : swarm.flock.boids) {
+    if (!spine_may_show(view, boid, swarm.reach)) continue;
     for (const content::SurfaceBinding& binding : model.surfaces) {
       if (!one_surface) deformed_surface_begin(ctx, object, binding, time_ms);
       set_locals(boid);
@@ -228,6 +261,51 @@ SpineLocals spine_locals(const Boid& b) {
     }
   }
   return out;
+}
+
+ViewVolume view_volume_of(const float p[16], const float m[16]) {
+  float c[16];
+  for (int col = 0; col < 4; ++col) {
+    for (int row = 0; row < 4; ++row) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += p[k * 4 + row] * m[col * 4 + k];
+      c[col * 4 + row] = sum;
+    }
+  }
+  // Each plane is the last row of the product plus or minus one of the others.
+  ViewVolume v;
+  for (int i = 0; i < 6; ++i) {
+    const int row = i / 2;
+    const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+    float len = 0;
+    for (int col = 0; col < 4; ++col) {
+      v.planes[i][col] = c[col * 4 + 3] + sign * c[col * 4 + row];
+      if (col < 3) len += v.planes[i][col] * v.planes[i][col];
+    }
+    len = std::sqrt(len);
+    for (float& x : v.planes[i]) x = len > 0 ? x / len : 0;
+  }
+  return v;
+}
+
+// The curve lies within the hull of its four points, the body within `reach` of the curve.
+bool spine_may_show(const ViewVolume& view, const Boid& boid, float reach) {
+  float centre[3] = {};
+  for (const auto& point : boid.spine) {
+    for (int a = 0; a < 3; ++a) centre[a] += point[a] * 0.25f;
+  }
+  float radius = 0;
+  for (const auto& point : boid.spine) {
+    const float d[3] = {point[0] - centre[0], point[1] - centre[1], point[2] - centre[2]};
+    radius = std::max(radius, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+  }
+  radius += reach;
+  for (const auto& plane : view.planes) {
+    const float distance =
+        plane[0] * centre[0] + plane[1] * centre[1] + plane[2] * centre[2] + plane[3];
+    if (distance < -radius) return false;  // NaN spines are drawn, as they come
+  }
+  return true;
 }
 
 const FlockState& swarm_flock(content::EffectInstance& slot) {

@@ -41,6 +41,19 @@ std::array<float, 3> spine_side(const float d[3]);
 using SpineLocals = std::array<std::array<float, 4>, 8>;
 SpineLocals spine_locals(const Boid& boid);
 
+// The view volume of a projection and a model-view matrix (column-major, as GL keeps them): six
+// planes in the model-view's object space, normalised, a point p inside when every
+// (a, b, c) . p + d >= 0.
+struct ViewVolume {
+  float planes[6][4];
+};
+ViewVolume view_volume_of(const float projection[16], const float modelview[16]);
+
+// Whether a fish bent along `boid`'s spine, none of its vertices farther than `reach` from the
+// curve, may show in `view`. A fish for which it says no leaves every pixel as it is, and is not
+// drawn.
+bool spine_may_show(const ViewVolume& view, const Boid& boid, float reach);
+
 // The flock of a swarm slot that was set up.
 const FlockState& swarm_flock(content::EffectInstance& slot);
 
