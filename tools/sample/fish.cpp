@@ -172,7 +172,7 @@ lw::LwoObjectDesc fish(const FishShape& f) {
   auto along = [l](float, float, Vec3 p) { return std::array<float, 2>{p[0] / l, 0.5f}; };
 
   // Fins as fine as the body: a coarse fish (for big schools) gets coarse fins.
-  const int fin = f.rings >= 10 ? 4 : 2;
+  const int fin = f.rings >= 10 ? 4 : f.rings >= 7 ? 2 : 1;
   // The tail: forked, its middle shorter than its tips.
   m.fin(
       fin, fin,
@@ -184,7 +184,7 @@ lw::LwoObjectDesc fish(const FishShape& f) {
       along, {0, 0, 1}, 0.003f * l);
   if (f.dorsal > 0) {
     m.fin(
-        fin, fin / 2,
+        fin, std::max(1, fin / 2),
         [=](float s, float t) {
           const float x = l * (0.3f + 0.25f * s + 0.1f * t * t);
           const float top = f.height * profile(x / stalk) * 0.9f;

@@ -54,8 +54,8 @@ std::vector<uint8_t> fish_file(float length, float height, float width, Vec3 col
   f.dorsal = 0.06f * length;
   f.fins = detail == Detail::coarse ? 0 : 0.07f * length;
   f.squareness = squareness;
-  f.rings = detail == Detail::coarse ? 6 : detail == Detail::medium ? 8 : 10;
-  f.sides = detail == Detail::coarse ? 5 : detail == Detail::medium ? 7 : 10;
+  f.rings = detail == Detail::coarse ? 5 : detail == Detail::medium ? 8 : 10;
+  f.sides = detail == Detail::coarse ? 4 : detail == Detail::medium ? 7 : 10;
   const bool metal = squareness > 0;
   return dressed(fish(f), metal ? "Demo/Fish_metal.png" : "Demo/Fish_skin.png", colour,
                  metal ? 0.9f : 0.5f, metal ? 0.8f : 0.45f);
