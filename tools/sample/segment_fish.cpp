@@ -54,8 +54,8 @@ std::vector<uint8_t> fish_file(float length, float height, float width, Vec3 col
   f.dorsal = 0.06f * length;
   f.fins = detail == Detail::coarse ? 0 : 0.07f * length;
   f.squareness = squareness;
-  f.rings = detail == Detail::coarse ? 5 : detail == Detail::medium ? 8 : 10;
-  f.sides = detail == Detail::coarse ? 4 : detail == Detail::medium ? 7 : 10;
+  f.rings = detail == Detail::coarse ? 5 : detail == Detail::medium ? 7 : 10;
+  f.sides = detail == Detail::coarse ? 4 : detail == Detail::medium ? 6 : 10;
   const bool metal = squareness > 0;
   return dressed(fish(f), metal ? "Demo/Fish_metal.png" : "Demo/Fish_skin.png", colour,
                  metal ? 0.9f : 0.5f, metal ? 0.8f : 0.45f);
@@ -73,7 +73,7 @@ std::vector<data::PackEntry> files() {
       {kSeabed, dressed(floor, "Demo/Fish_sand.png", {0.9f, 0.85f, 0.7f}, 0, 0)},
       {kRock, dressed(stone, "Demo/Fish_stone.png", {0.6f, 0.65f, 0.6f}, 0.1f, 0.2f)},
       // The swarms' fish, by the files their rows name.
-      {"Demo/slec.lwo", fish_file(1.9f, 0.11f, 0.045f, {0.75f, 0.85f, 0.95f}, Detail::medium)},
+      {"Demo/slec.lwo", fish_file(1.9f, 0.11f, 0.045f, {0.75f, 0.85f, 0.95f}, Detail::coarse)},
       {"Demo/slec2.lwo", fish_file(0.4f, 0.12f, 0.05f, {0.8f, 0.9f, 1}, Detail::coarse)},
       {"Demo/slec3.lwo", fish_file(1.6f, 0.11f, 0.045f, {0.7f, 0.82f, 0.95f}, Detail::coarse)},
       {"Demo/ryba_cz.lwo", fish_file(14, 0.13f, 0.05f, {0.95f, 0.35f, 0.25f}, Detail::fine)},
@@ -151,8 +151,7 @@ lw::SceneFile reef() {
   school(s, "Yellow_Boids_2", line({-8, 0.5f, 11}, {1.6f, 0.1f, 0.3f}));
   school(s, "Blue_Boids", line({-40, 8, 45}, {5, 0, 0}));
   school(s, "Blue_Boids_2", circling({1.5f, 1, 5}, 2, 0.8f));
-  s.cameras = {
-      camera("Wide", glide({-5, 2.5f, -3}, {-2.5f, 3.5f, 0}, 8), still({0.5f, 2, 14}), 2.4f)};
+  s.cameras = {camera("Wide", glide({-7, 3, -8}, {-4, 4, -5}, 8), still({0.5f, 2.5f, 14}), 2.4f)};
   return s;
 }
 
