@@ -31,6 +31,7 @@
 #include "data/frame_driver.h"
 #include "data/timeline.h"
 #include "effects/binding_table.h"
+#include "effects/bubbles/bubbles.h"
 #include "platform/platform.h"
 #include "render/object_pass.h"
 #include "render/scene_frame.h"
@@ -137,6 +138,7 @@ void shutdown(Player& p) {
 // Every GL name of the run is deleted with the context that made it current, whichever way the
 // run ended; without a main window no name was made.
 void release_gl_names(Player& p) {
+  effects::bubble_shared_forget();  // the streams' shared texture and programs go with the rest
   if (p.window == nullptr) {
     core::gl_names::forget_all();
     return;

@@ -72,6 +72,37 @@ constexpr int kClipUnitNoise = 2;    // electro: the 3D noise texture, read with
 constexpr int kClipSetNoise = 1;     // electro: noise coordinates (x, y, time)
 constexpr int kClipSetBolt = 2;      // electro: (across the bolt, along it)
 
+// Light blob: set 0 carries the environment lookup (texture unit 0), the light vectors follow.
+constexpr int kBlobSetEnvironment = 0;
+constexpr int kBlobUnitEnvironment = 0;
+constexpr int kBlobFirstLightSet = 1;
+// Metaballs: set 0 carries the reflected view direction (no texture reads it), set 1 nothing,
+// the light vectors from set 2.
+constexpr int kMetaballSetReflection = 0;
+constexpr int kMetaballFirstLightSet = 2;
+
+// Electro glow: the band's exponent, its half-width, and the turbulence's offset and scale (each in
+// all four components); the turbulence volume, the glow band and the colour map in sets 0 to 2,
+// the volume on unit 0 and the colour map on unit 1.
+constexpr int kElectroLocalExponent = 0;
+constexpr int kElectroLocalWidth = 1;
+constexpr int kElectroLocalTurbulenceOffset = 2;
+constexpr int kElectroLocalTurbulenceScale = 3;
+constexpr int kElectroSetTurbulence = 0;
+constexpr int kElectroSetGlow = 1;
+constexpr int kElectroSetColour = 2;
+constexpr int kElectroUnitTurbulence = 0;
+constexpr int kElectroUnitColour = 1;
+
+// Bubbles (their program texts are fixed and name these numbers as they stand): the vertex
+// program's camera axes R, -R, U, -U in locals 0 to 3, the sine and cosine series, the pulse
+// phase; the fragment program's camera forward axis.
+constexpr int kBubbleLocalAxes = 0;
+constexpr int kBubbleLocalSine = 4;
+constexpr int kBubbleLocalCosine = 5;
+constexpr int kBubbleLocalPulse = 6;
+constexpr int kBubbleLocalForward = 0;
+
 // ---- Generic vertex attributes ----
 
 // (first weight, first row index, second weight, second row index); a row index is

@@ -95,10 +95,9 @@ void kind2_step(core::DemoContext& ctx, Scene& scene, int32_t time_ms) {
   if (ctx.post_passes & core::POST_GLOW) glow_pass(ctx, scene);
 }
 
-void set_fragment_parameters(const core::DemoContext& ctx, const Scene& scene,
-                             const SurfaceBinding& binding) {
+void set_fragment_parameters(bool nv, const Scene& scene, const SurfaceBinding& binding) {
   const SurfaceMesh& mesh = *binding.mesh;
-  if (!ctx.caps->found(core::CAP_NV_FRAGMENT_PROGRAM)) {
+  if (!nv) {
     gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, binding.fragment_program);
     const float glow[4] = {mesh.glow, 0, 0, 1};
     gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kMaterialLocalGlow, glow);
@@ -130,14 +129,18 @@ void set_fragment_parameters(const core::DemoContext& ctx, const Scene& scene,
   }
 }
 
-void draw_surface(core::DemoContext& ctx, Scene& scene, const LoadedObject& object,
-                  const SurfaceBinding& binding, int32_t time_ms) {
+// Draws one surface with its materials. `positions`, when not 0, is a buffer of deformed
+// positions and normals (24 bytes a vertex) that replaces the mesh's own; such a surface has
+// no shadow map and ARB fragment programs.
+void draw_surface(core::DemoContext& ctx, const Scene& scene, const LoadedObject& object,
+                  const SurfaceBinding& binding, int32_t time_ms, GLuint positions) {
   SurfaceMesh& mesh = *binding.mesh;
+  const bool deformed = positions != 0;
   // The shadow binding and the display list switch texturing and blending on by themselves, past
   // the shadowed state, which must therefore know every bit before them (so that the program
   // enables below issue nothing else); the reset at the end puts both back.
   gl_state(GLS_CLEAN);
-  if (scene.render.shadow_enabled) {
+  if (scene.render.shadow_enabled && !deformed) {
     gl::glActiveTextureARB(
         static_cast<GLenum>(GL_TEXTURE0_ARB + material_shadow_unit(mesh.layer_count)));
     glEnable(GL_TEXTURE_2D);
@@ -150,16 +153,19 @@ void draw_surface(core::DemoContext& ctx, Scene& scene, const LoadedObject& obje
   if (!mesh.display_lists.empty()) {
     glCallList(mesh.display_lists[static_cast<size_t>(mesh.current_list)]);
   }
-  gl_state(GLS_VERTEX_PROGRAM | fragment_program_state(ctx));
-  set_fragment_parameters(ctx, scene, binding);
+  const uint32_t fragment_state = deformed ? GLS_FRAGMENT_PROGRAM : fragment_program_state(ctx);
+  gl_state(GLS_VERTEX_PROGRAM | fragment_state);
+  set_fragment_parameters(fragment_state == GLS_FRAGMENT_PROGRAM_NV, scene, binding);
   gl::glBindProgramARB(GL_VERTEX_PROGRAM_ARB, binding.vertex_program);
 
-  gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.vertex_buffer);
   const auto stride = static_cast<GLsizei>(mesh.vertex_stride);
+  const GLsizei position_stride = deformed ? 24 : stride;
+  gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, deformed ? positions : mesh.vertex_buffer);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
-  glVertexPointer(3, GL_FLOAT, stride, offset(0));
-  glNormalPointer(GL_FLOAT, stride, offset(12));
+  glVertexPointer(3, GL_FLOAT, position_stride, offset(0));
+  glNormalPointer(GL_FLOAT, position_stride, offset(12));
+  if (deformed) gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.vertex_buffer);
   size_t at = 24;
   const bool weights = object.weight_map_count != 0;
   if (weights) {
@@ -229,6 +235,13 @@ int32_t animated_list(int32_t time_ms, int32_t cycle_ms, int32_t list_count) {
   return static_cast<int32_t>(((t % cycle) * static_cast<uint32_t>(list_count)) / cycle);
 }
 
+void draw_deformed_surface(core::DemoContext& ctx, const content::Scene& scene,
+                           const content::LoadedObject& object,
+                           const content::SurfaceBinding& binding, int32_t time_ms,
+                           GLuint positions) {
+  draw_surface(ctx, scene, object, binding, time_ms, positions);
+}
+
 void texture_units_reset(const core::DemoContext& ctx) {
   content::texture_units_reset(ctx.texture_units);
   // Every target of every unit is off now, whatever the shadow held.
@@ -248,7 +261,7 @@ void draw_scene_objects(core::DemoContext& ctx, int32_t time_ms) {
     }
     item_transform(item, 2);
     for (const SurfaceBinding& binding : item.surfaces) {
-      draw_surface(ctx, scene, *item.object, binding, time_ms);
+      draw_surface(ctx, scene, *item.object, binding, time_ms, 0);
     }
   }
   if (!kind2_done) kind2_step(ctx, scene, time_ms);

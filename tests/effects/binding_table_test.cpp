@@ -26,8 +26,15 @@ TEST(BindingTable, RowsOfThisIssueAndNamesThatMatchNone) {
     bool listed;
     int32_t kind;
     const char* file_name;
+    int param_words = 0;  // words param[0] .. param[param_words - 1] may be set, the rest are 0
   };
   const Case cases[] = {
+      {"SoftBody", true, content::EFFECT_IN_OBJECT_PASS, "Demo/SoftBody.lwo", 29},
+      {"SoftSkrzynia", true, content::EFFECT_IN_OBJECT_PASS, "Demo/Meta.lwo", 29},
+      {"SoftBody2", true, content::EFFECT_IN_OBJECT_PASS, "Demo/SoftBody2.lwo", 29},
+      {"SoftBody3", true, content::EFFECT_IN_OBJECT_PASS, "Demo/SoftBody2.lwo", 29},
+      {"SoftBody4", true, content::EFFECT_IN_OBJECT_PASS, "Demo/SoftBody2.lwo", 29},
+      {"Softbody", false, 0, ""},
       {"PleaseDontDissappear", true, content::EFFECT_IN_OBJECT_PASS,
        "Demo/Please_dont_dissappear.png"},
       {"Apocalypse", true, content::EFFECT_IN_OBJECT_PASS, "Demo/Apocalypse.png"},
@@ -37,8 +44,7 @@ TEST(BindingTable, RowsOfThisIssueAndNamesThatMatchNone) {
       {"HorizontalGaussian ", false, 0, ""},
       {"Apocalyps", false, 0, ""},
       {"", false, 0, ""},
-      // A family not built yet has no rows: its names match nothing.
-      {"Bubbles", false, 0, ""},
+      {"Herring_boids", false, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -52,13 +58,59 @@ TEST(BindingTable, RowsOfThisIssueAndNamesThatMatchNone) {
     EXPECT_NE(slot.setup, nullptr);
     EXPECT_NE(slot.frame, nullptr);
     EXPECT_EQ(slot.variant, nullptr);
-    for (const content::EffectParam& p : slot.param) EXPECT_EQ(p.bits, 0u);
+    for (int i = c.param_words; i < content::kEffectParams; ++i) EXPECT_EQ(slot.param[i].bits, 0u);
+  }
+  // The soft bodies differ only in their words; all five share one family.
+  for (const char* name : {"SoftSkrzynia", "SoftBody2", "SoftBody3", "SoftBody4"}) {
+    EXPECT_EQ(binding_row_find(name)->family, binding_row_find("SoftBody")->family);
   }
   // The two pictures share their routines; every name has one row.
   EXPECT_EQ(binding_row_find("Apocalypse")->family,
             binding_row_find("PleaseDontDissappear")->family);
   std::set<std::string> names;
   for (const BindingRow& row : binding_table()) EXPECT_TRUE(names.insert(row.item_name).second);
+}
+
+TEST(BindingTable, BlobRowsCarryTheirPathScenesAndColours) {
+  struct Case {
+    const char* name;
+    const char* file_name;
+    float diffuse[4];
+    float specular[4];
+  };
+  const Case cases[] = {
+      {"LightBlob", "Demo/Kula_swiatla_powierzchnia.lws", {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 1}},
+      {"LightBlobSpotkanie",
+       "Demo/Kula_swiatla_powierzchnia_spotkanie.lws",
+       {1, 1, 1, 1},
+       {1, 1, 1, 1}},
+      {"Kula_przy_statku",
+       "Demo/Kula_swiatla_powierzchnia_statek.lws",
+       {0.7f, 0.7f, 0.7f, 0.7f},
+       {1, 1, 1, 1}},
+      {"MetaBalls", "", {0.1f, 0.2f, 0.2f, 1}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BindingRow* row = binding_row_find(c.name);
+    ASSERT_NE(row, nullptr);
+    EffectInstance slot;
+    binding_row_apply(*row, slot);
+    EXPECT_EQ(slot.kind, content::EFFECT_IN_OBJECT_PASS);
+    EXPECT_STREQ(slot.file_name, c.file_name);
+    EXPECT_EQ(slot.variant, nullptr);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(slot.param[40 + i].as_float(), c.diffuse[i]) << i;
+      EXPECT_EQ(slot.param[44 + i].as_float(), c.specular[i]) << i;
+    }
+    // The metaballs' ball count is an integer word; no other word is set.
+    const bool metaballs = std::strcmp(c.name, "MetaBalls") == 0;
+    EXPECT_EQ(slot.param[38].as_int(), metaballs ? 3 : 0);
+    for (int i = 0; i < 38; ++i) EXPECT_EQ(slot.param[i].bits, 0u) << i;
+  }
+  // The three light blobs share one family; the metaballs have their own.
+  EXPECT_EQ(binding_row_find("LightBlob")->family, binding_row_find("Kula_przy_statku")->family);
+  EXPECT_NE(binding_row_find("LightBlob")->family, binding_row_find("MetaBalls")->family);
 }
 
 Envelope constant(float value) {

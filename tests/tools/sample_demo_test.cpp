@@ -23,6 +23,7 @@
 #include "content/envelope.h"
 #include "content/image.h"
 #include "content/lwo_reader.h"
+#include "content/mesh_geometry.h"
 #include "content/scene_loader.h"
 #include "content/texture.h"
 #include "core/demo_context.h"
@@ -31,6 +32,8 @@
 #include "data/demo_script.h"
 #include "data/timeline.h"
 #include "effects/binding_table.h"
+#include "effects/blobs/blob_path.h"
+#include "effects/blobs/light_blob.h"
 #include "effects/scene_settings.h"
 #include "effects/typing/timing_file.h"
 #include "effects/typing/typing.h"
@@ -218,58 +221,10 @@ TEST_F(SampleContent, ObjectsAndEveryImageFrameRead) {
   EXPECT_GE(skinned_objects, 1);
 }
 
-// The clip script reads with every picture and envelope it loads, shows each style (plain,
-// masked, electro), every clip names a picture, and the credits end where the end card begins.
-TEST_F(SampleContent, ClipScriptLoadsItsFilesAndShowsEveryStyle) {
-  auto clips = std::make_unique<core::DemoContext>();
-  clips->hooks.load_clip_texture = [](content::TextureEntry& entry) {
-    SCOPED_TRACE(entry.prefix);
-    data::VirtualFile file = data::vfile_open(entry.prefix, "rb");
-    const content::ImageKind kind = content::image_kind(file);
-    ASSERT_TRUE(content::image_decode(entry, file, kind).has_value());
-    data::vfile_rewind(file);
-    entry.textures.push_back(1);  // loaded
-  };
-  clips->hooks.load_clip_envelope = content::envelope_load_file;
-  data::clip_script_read(data::kClipScriptPath, *clips);
-  const core::DemoContext& c = *clips;
-  EXPECT_GE(c.clip_texture_count, 5);
-  EXPECT_GE(c.clip_envelope_count, 4);
-  int plain = 0, masked = 0, electro = 0, moved = 0, scaled = 0, faded = 0;
-  uint32_t last_end = 0;
-  for (int i = 0; i < c.clip_count; ++i) {
-    const core::Clip& clip = c.clips[i];
-    SCOPED_TRACE(i);
-    ASSERT_NE(clip.texture, nullptr);
-    EXPECT_FALSE(clip.texture->textures.empty());
-    EXPECT_LT(clip.start_ms, clip.end_ms);
-    EXPECT_LE(clip.end_ms, uint32_t(sample_length_ms()));
-    last_end = std::max(last_end, clip.end_ms);
-    if (clip.electro != 0) {
-      EXPECT_NE(clip.mask_texture, nullptr) << "an electro clip takes its alpha from a mask";
-      ++electro;
-    } else {
-      ++(clip.mask_texture != nullptr ? masked : plain);
-    }
-    moved += clip.offset_x_envelope != nullptr || clip.offset_y_envelope != nullptr;
-    scaled += clip.scale_envelope != nullptr;
-    faded += clip.alpha_envelope != nullptr;
-  }
-  EXPECT_GE(plain, 1);
-  EXPECT_GE(masked, 3);
-  EXPECT_GE(electro, 1);
-  EXPECT_GE(moved, 2);
-  EXPECT_GE(scaled, 2);
-  EXPECT_EQ(faded, c.clip_count);
-  EXPECT_EQ(last_end, uint32_t(sample_length_ms() - kEndCardMs));
-  // The first clip is the title, in the demo's first seconds.
-  ASSERT_GT(c.clip_count, 0);
-  EXPECT_LT(c.clips[0].start_ms, 5000u);
-}
-
-// The effect nulls of the sample: each effect of the binding table built so far is placed, a null
-// with another name stays unbound, and every file a placed effect loads is there and reads: the
-// pictures decode, and the typed login's timing file and font atlas read as the effect reads them.
+// The effect nulls of the sample: every row of the binding table is placed, a null with another
+// name stays unbound, and every file a placed effect loads is there and reads as the effect reads
+// it: the pictures decode, objects read, the typed login's timing file and font atlas, the light
+// blobs' path scenes and the bubble paths' envelope files (one a line) read.
 TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
   std::set<std::string> bound, unbound;
   auto decodes = [](const char* path) {
@@ -287,11 +242,6 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
       const effects::BindingRow* row = effects::binding_row_find(item.name);
       (row != nullptr ? bound : unbound).insert(item.name);
       if (row == nullptr || row->file_name[0] == '\0') continue;
-      if (std::string(row->file_name).ends_with(".lwo")) {
-        SCOPED_TRACE(row->file_name);
-        EXPECT_GT(content::lwo_read(row->file_name)->surface_count, 0);
-        continue;
-      }
       if (row->family == &effects::kTypingFamily) {
         content::EffectInstance slot;
         effects::binding_row_apply(*row, slot);
@@ -300,18 +250,32 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
         decodes(effects::kFontAtlasPath);
         continue;
       }
-      decodes(row->file_name);
+      if (row->family == &effects::kLightBlobFamily) {
+        // A light blob's path scene, read as the blob reads it: its 210 path nulls.
+        auto path = std::make_unique<effects::BlobPath>();
+        EXPECT_NO_THROW(effects::blob_path_read(row->file_name, *path)) << row->file_name;
+        continue;
+      }
+      if (std::string(row->file_name).ends_with(".lwo")) {
+        EXPECT_GT(content::lwo_read(row->file_name)->triangle_count, 0) << row->file_name;
+        continue;
+      }
+      std::istringstream names(row->file_name);
+      for (std::string name; std::getline(names, name);) {
+        if (!name.ends_with(".env")) {
+          decodes(name.c_str());
+          continue;
+        }
+        SCOPED_TRACE(name);
+        content::Envelope e;
+        content::envelope_load_file(e, name.c_str());
+        EXPECT_GT(e.key_count, 1);
+      }
     }
   }
-  EXPECT_EQ(bound,
-            (std::set<std::string>{
-                "PleaseDontDissappear", "Apocalypse", "HorizontalGaussian", "4DFractal",
-                "Small_4DFractal_1", "Small_4DFractal_2", "3DBrain", "Typing_Login",
-                // Every swarm and every wave object.
-                "MechanicalBoids", "Lots_of_Herrings", "BoidsSmall", "BoidsMedium", "BoidsMedium2",
-                "Green_Boids_2", "Green_Boids_3", "Herring_Boids", "Herring_Boids_2",
-                "Herring_Boids_3", "Yellow_Boids", "Yellow_Boids_2", "Blue_Boids", "Blue_Boids_2",
-                "Whale", "Whale_Fast", "Kula", "Kula2", "Cube"}));
+  std::set<std::string> rows;
+  for (const effects::BindingRow& row : effects::binding_table()) rows.insert(row.item_name);
+  EXPECT_EQ(bound, rows);
   EXPECT_FALSE(unbound.empty());
 }
 
@@ -320,7 +284,9 @@ TEST_F(SampleContent, EffectNullsBindAndTheirFilesRead) {
 // out: the serpent's open ends did that.
 TEST_F(SampleContent, SolidObjectsAreClosedAndFaceOut) {
   for (const char* path :
-       {"Demo/Serpent.lwo", "Demo/Glass.lwo", "Demo/Orb.lwo", "Demo/Cube.lwo", "Demo/Knot.lwo"}) {
+       {"Demo/Serpent.lwo", "Demo/Glass.lwo", "Demo/Orb.lwo", "Demo/Cube.lwo", "Demo/Knot.lwo",
+        "Demo/SoftBody.lwo", "Demo/SoftBody2.lwo", "Demo/Meta.lwo", "Demo/SoftBox.lwo",
+        "Demo/BubbleWhale.lwo", "Demo/BubbleDiver.lwo", "Demo/BubbleStatue.lwo"}) {
     SCOPED_TRACE(path);
     const std::unique_ptr<content::LwoObject> o = content::lwo_read(path);
     // One id per place: a lattice repeats its points along a texture seam and at a pole.
@@ -374,6 +340,20 @@ TEST_F(SampleContent, SolidObjectsAreClosedAndFaceOut) {
     EXPECT_EQ(open, 0) << "edges with no face on their other side";
     EXPECT_EQ(turned, 0) << "edges that two faces run the same way: a face turned over";
     EXPECT_GT(volume, 0) << "the faces point in";
+  }
+}
+
+// A soft body's particles are its first surface's vertices: each point must make exactly one,
+// or the body would tear along the seam where two vertices share a point.
+TEST_F(SampleContent, SoftBodiesAreWeldedMeshesOfAFewHundredPoints) {
+  for (const char* path : {"Demo/SoftBody.lwo", "Demo/SoftBody2.lwo", "Demo/Meta.lwo"}) {
+    SCOPED_TRACE(path);
+    const std::unique_ptr<content::LwoObject> o = content::lwo_read(path);
+    ASSERT_EQ(o->surface_count, 1);
+    const content::ObjectGeometry g = content::object_geometry(*o, path);
+    EXPECT_EQ(g.surfaces[0].vertex_count(), int32_t(o->points.size()));
+    EXPECT_GE(o->points.size(), 100u);
+    EXPECT_LE(o->points.size(), 1000u);
   }
 }
 

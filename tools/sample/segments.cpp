@@ -1,9 +1,14 @@
 // The list of the sample's effect segments.
 #include "tools/sample/segments.h"
 
+#include "tools/sample/segment_blobs.h"
+#include "tools/sample/segment_softbody.h"
+
 namespace zarvo::tools::sample {
 
 Segment fractal_segment();  // segment_fractals.cpp
+Segment electro_segment();  // segment_electro.cpp
+Segment bubbles_segment();  // segment_bubbles.cpp
 Segment fish_segment();     // segment_fish.cpp
 
 namespace {
@@ -12,6 +17,10 @@ namespace {
 std::vector<Segment> make_segments() {
   std::vector<Segment> out;
   out.push_back(fractal_segment());
+  out.push_back(blobs_segment());
+  out.push_back(softbody_segment());
+  out.push_back(electro_segment());
+  out.push_back(bubbles_segment());
   out.push_back(fish_segment());
   return out;
 }
