@@ -14,7 +14,9 @@
 #include "effects/picture/picture.h"
 #include "effects/screen_blur/screen_blur.h"
 #include "effects/softbody/softbody.h"
+#include "effects/swarm/swarm.h"
 #include "effects/typing/typing.h"
+#include "effects/waves/waves.h"
 
 namespace zarvo::effects {
 
@@ -34,6 +36,26 @@ constexpr ParamWord kFractalSmall2[] = {
 constexpr ParamWord kFractalBrain[] = {
     int_word(1, 256),     int_word(38, 50),      float_word(40, 0.2f), float_word(41, 0.5f),
     float_word(42, 0.8f), float_word(44, 0.05f), float_word(45, 0.7f)};
+
+// Wave-deformed objects: param[0] the wave (0 slow, 4 fast), param[16] its speed, phase units
+// a second.
+constexpr ParamWord kWaveWhale[] = {int_word(0, 0), float_word(16, 1.4f)};
+constexpr ParamWord kWaveWhaleFast[] = {int_word(0, 0), float_word(16, 2.1f)};
+constexpr ParamWord kWaveBall[] = {int_word(0, 4), float_word(16, 6.4f)};
+constexpr ParamWord kWaveBall2[] = {int_word(0, 0), float_word(16, 3.4f)};
+constexpr ParamWord kWaveCube[] = {int_word(0, 4), float_word(16, 3)};
+// Boid swarms: param[16] the simulation step, param[17] the start time, in seconds;
+// "MechanicalBoids" also sets its diffuse and specular material, param[40..47].
+constexpr ParamWord kSwarmStep002[] = {float_word(16, 0.02f), float_word(17, 0)};
+constexpr ParamWord kSwarmStep001[] = {float_word(16, 0.01f), float_word(17, 0)};
+constexpr ParamWord kSwarmStep0015[] = {float_word(16, 0.015f), float_word(17, 0)};
+constexpr ParamWord kSwarmFrom4[] = {float_word(16, 0.02f), float_word(17, 4)};
+constexpr ParamWord kSwarmFrom8_5[] = {float_word(16, 0.01f), float_word(17, 8.5f)};
+constexpr ParamWord kSwarmFrom13_5[] = {float_word(16, 0.01f), float_word(17, 13.5f)};
+constexpr ParamWord kSwarmMechanical[] = {
+    float_word(16, 0.02f),  float_word(17, 0),     float_word(40, 0.918f), float_word(41, 0.918f),
+    float_word(42, 0.918f), float_word(43, 0.99f), float_word(44, 0.9f),   float_word(45, 0.6f),
+    float_word(46, 0.9f),   float_word(47, 0.99f)};
 
 // Bubbles: param[3..8], [10], [11] and [38] are integers, [16] and the colours [40..47] floats.
 constexpr std::array<ParamWord, 18> bubble_words(std::array<int32_t, 8> p3_to_11, float start_s,
@@ -180,6 +202,39 @@ const BindingRow kRows[] = {
     {"Small_4DFractal_1", &kFractalFamily, effect_variant(volume_small_1), "", kFractalSmall1},
     {"Small_4DFractal_2", &kFractalFamily, effect_variant(volume_small_2), "", kFractalSmall2},
     {"3DBrain", &kFractalFamily, effect_variant(volume_brain), "", kFractalBrain},
+    {"Whale", &kWaveFamily, nullptr, "Demo/wielo.lwo", kWaveWhale},
+    {"Whale_Fast", &kWaveFamily, nullptr, "Demo/wielo2.lwo", kWaveWhaleFast},
+    {"Kula", &kWaveFamily, nullptr, "Demo/kula_tri2.lwo", kWaveBall},
+    {"Kula2", &kWaveFamily, nullptr, "Demo/kula_tri2.lwo", kWaveBall2},
+    {"Cube", &kWaveFamily, nullptr, "Demo/Skrzynka.lwo", kWaveCube},
+    {"MechanicalBoids", &kBoidSwarmFamily, effect_variant(species_mechanical),
+     "Demo/Mechanical_Boid.lwo", kSwarmMechanical},
+    {"Lots_of_Herrings", &kBoidSwarmFamily, effect_variant(species_herring_shoal), "Demo/slec3.lwo",
+     kSwarmStep001},
+    {"BoidsSmall", &kBoidSwarmFamily, effect_variant(species_small), "Demo/Ryba_test3.lwo",
+     kSwarmFrom8_5},
+    {"BoidsMedium", &kBoidSwarmFamily, effect_variant(species_medium), "Demo/Ryba_test4.lwo",
+     kSwarmFrom13_5},
+    {"BoidsMedium2", &kBoidSwarmFamily, effect_variant(species_medium), "Demo/Ryba_test4.lwo",
+     kSwarmStep001},
+    {"Green_Boids_2", &kBoidSwarmFamily, effect_variant(species_mechanical), "Demo/Ryba_ziel.lwo",
+     kSwarmFrom4},
+    {"Green_Boids_3", &kBoidSwarmFamily, effect_variant(species_green), "Demo/Ryba_ziel.lwo",
+     kSwarmStep002},
+    {"Herring_Boids", &kBoidSwarmFamily, effect_variant(species_herring), "Demo/slec.lwo",
+     kSwarmStep0015},
+    {"Herring_Boids_2", &kBoidSwarmFamily, effect_variant(species_herring_large),
+     "Demo/ryba_cz.lwo", kSwarmStep002},
+    {"Herring_Boids_3", &kBoidSwarmFamily, effect_variant(species_herring_small), "Demo/slec2.lwo",
+     kSwarmStep001},
+    {"Yellow_Boids", &kBoidSwarmFamily, effect_variant(species_yellow), "Demo/Ryba_Zolta.lwo",
+     kSwarmStep002},
+    {"Yellow_Boids_2", &kBoidSwarmFamily, effect_variant(species_yellow_few), "Demo/Ryba_Zolta.lwo",
+     kSwarmStep002},
+    {"Blue_Boids", &kBoidSwarmFamily, effect_variant(species_blue), "Demo/Ryba_zn.lwo",
+     kSwarmStep001},
+    {"Blue_Boids_2", &kBoidSwarmFamily, effect_variant(species_blue_small), "Demo/Ryba_zn2.lwo",
+     kSwarmStep001},
     {"Bubbles", &kBubbleFamily, effect_variant(bubbles_cone), "", kBubbles},
     {"Bubbles_dluzsze", &kBubbleFamily, effect_variant(bubbles_cone), "", kBubblesLonger},
     {"Bubbles_Whale", &kBubbleFamily, effect_variant(bubbles_delayed), "", kWhale},

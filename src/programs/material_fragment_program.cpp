@@ -345,6 +345,13 @@ GLenum fragment_target(FragmentDialect dialect) {
   return dialect == FragmentDialect::NV ? GL_FRAGMENT_PROGRAM_NV : GL_FRAGMENT_PROGRAM_ARB;
 }
 
+std::array<const char*, kMaxLayers> layer_op_texts(const MaterialSetup& setup) {
+  const auto ops = resolve_ops(setup);
+  std::array<const char*, kMaxLayers> words{};
+  for (size_t j = 0; j < ops.size(); ++j) words[j] = op_text(ops[j]);
+  return words;
+}
+
 uint32_t material_fragment_signature(const MaterialSetup& s, FragmentDialect dialect) {
   material_setup_check(s);
   const bool nv = dialect == FragmentDialect::NV;

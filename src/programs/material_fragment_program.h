@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,11 @@ GLenum fragment_target(FragmentDialect dialect);
 // where the text fogs, layer kinds as the text uses them, ops only where the text combines, and
 // without lights or shadows no trailing layers that add no line.
 uint32_t material_fragment_signature(const MaterialSetup& setup, FragmentDialect dialect);
+
+// The combine word of each layer, as the fragment programs write it: "MUL" for LAYER_OP_MUL,
+// else "ADD" for LAYER_OP_ADD, else the word of the layer before it ("MUL" for a first layer
+// with neither). The deforming programs combine their layers the same way.
+std::array<const char*, content::kMaxLayers> layer_op_texts(const MaterialSetup& setup);
 
 // The program between its header line and "END\n".
 std::string material_fragment_text(const MaterialSetup& setup, FragmentDialect dialect);

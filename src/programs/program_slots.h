@@ -33,6 +33,16 @@ constexpr int kVertexLocalBones = 0;
 constexpr int kBoneMatrixRows = 200;  // 50 bones
 constexpr int kRowsPerBone = 4;
 
+// Deforming programs, spine: the four control points of the spine's Bezier curve in locals 4
+// to 7, and those of the offset curve beside it (its side points) in locals 8 to 11.
+constexpr int kSpineLocalCurve = 4;
+constexpr int kSpineLocalSide = 8;
+// Deforming programs, wave: the Taylor coefficients of sine (x^3 .. x^9) and cosine (x^2 ..
+// x^8), and the wave phase negated in all four components.
+constexpr int kWaveLocalSine = 4;
+constexpr int kWaveLocalCosine = 5;
+constexpr int kWaveLocalPhase = 6;
+
 // ---- Fragment program locals and texture units, per program kind ----
 
 constexpr int kMaterialLocalGlow = 0;  // material: (glow, 0, 0, 1), red read

@@ -44,8 +44,7 @@ TEST(BindingTable, RowsOfThisIssueAndNamesThatMatchNone) {
       {"HorizontalGaussian ", false, 0, ""},
       {"Apocalyps", false, 0, ""},
       {"", false, 0, ""},
-      // A family not built yet has no rows: its names match nothing.
-      {"Herring_Boids", false, 0, ""},
+      {"Herring_boids", false, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@
 
 #include "support/picture.h"
 #include "support/temp_dir.h"
+#include "tools/sample/segments.h"
 
 namespace zarvo::tools::sample {
 namespace {
@@ -177,6 +178,35 @@ TEST_F(SamplePlayer, TheTitleClipShowsOverTheTempleInItsWindow) {
   const Picture during = still("0:4:500", "during.png");
   EXPECT_LT(warm(before), 20) << warm(before);
   EXPECT_GT(warm(during), 300);
+}
+
+// The six hundred herrings: a fifth of a second later the school has swum on, and the same time
+// again is the same picture (the flocks step in whole steps from their reset).
+TEST_F(SamplePlayer, TheSchoolSwimsAndRepeats) {
+  // Three seconds into the shoal's cut, wherever the segments put it.
+  int32_t at = -1, start = kSegmentsStartMs;
+  for (const Segment& seg : effect_segments()) {
+    for (const Play& p : seg.plays) {
+      if (p.scene == "FishShoal" && at < 0) at = start + p.at + 3000;
+    }
+    start += seg.length_ms;
+  }
+  ASSERT_GE(at, 0) << "no shoal in the sample";
+  auto time = [](int32_t ms) {
+    return std::to_string(ms / 60000) + ":" + std::to_string(ms / 1000 % 60) + ":" +
+           std::to_string(ms % 1000);
+  };
+  const Picture a = still(time(at), "shoal_a.png");
+  const Picture b = still(time(at + 200), "shoal_b.png");
+  const Picture again = still(time(at), "shoal_again.png");
+  ASSERT_EQ(a.pixels.size(), b.pixels.size());
+  EXPECT_GT(look(a).not_backdrop, 0.05) << "no school in sight";
+  size_t changed = 0;
+  for (size_t i = 0; i < a.pixels.size(); i += 4) {
+    changed += std::abs(int(a.pixels[i]) - int(b.pixels[i])) > 12;
+  }
+  EXPECT_GT(changed, a.pixels.size() / 4 / 100) << "less than a hundredth of the picture moved";
+  EXPECT_EQ(again.pixels, a.pixels);
 }
 
 }  // namespace

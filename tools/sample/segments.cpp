@@ -9,6 +9,7 @@ namespace zarvo::tools::sample {
 Segment fractal_segment();  // segment_fractals.cpp
 Segment electro_segment();  // segment_electro.cpp
 Segment bubbles_segment();  // segment_bubbles.cpp
+Segment fish_segment();     // segment_fish.cpp
 
 namespace {
 
@@ -20,6 +21,7 @@ std::vector<Segment> make_segments() {
   out.push_back(softbody_segment());
   out.push_back(electro_segment());
   out.push_back(bubbles_segment());
+  out.push_back(fish_segment());
   return out;
 }
 
