@@ -223,7 +223,7 @@ lw::SceneFile serpent_scene() {
 lw::SceneFile orbs() {
   lw::SceneFile s;
   s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
-  lw::ItemBlock hub = lw::null_item("Hub");
+  lw::ItemBlock hub = lw::null_item("OrbitPivot");
   hub.motion[1] = lw::constant_envelope(1.6f);
   spin(hub, 6);
   s.items.push_back(hub);
