@@ -24,6 +24,9 @@ ScreenCoords screen_coords(const core::DemoContext& ctx) {
 }
 
 void screen_frame_begin(bool push) {
+  // The quads take the current colour: lit, they would take the material's instead, and the
+  // loading bar leaves lighting on for the first frame after loading.
+  glDisable(GL_LIGHTING);
   glMatrixMode(GL_PROJECTION);
   if (push) glPushMatrix();
   glLoadIdentity();

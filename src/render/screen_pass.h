@@ -23,8 +23,8 @@ struct ScreenCoords {
 };
 ScreenCoords screen_coords(const core::DemoContext& ctx);
 
-// Projection orthographic over (-1, 1)^2 and model-view identity, both pushed first when `push`
-// (every screen pass but the last of a frame, the colour matrix, which leaves them so).
+// Lighting off; projection orthographic over (-1, 1)^2 and model-view identity, both pushed first
+// when `push` (every screen pass but the last of a frame, the colour matrix, which leaves them so).
 void screen_frame_begin(bool push);
 // Pops both matrices that screen_frame_begin(true) pushed.
 void screen_frame_end();

@@ -140,9 +140,8 @@ class PostPassesTest : public ::testing::Test {
     for (GLuint* t : {&r.screen_texture, &r.depth_texture, &r.dof_texture}) {
       names::release(names::TEXTURE, *t);
     }
-    for (GLuint* p :
-         {&r.dof_blur_program, &r.glow_blur_h_program, &r.glow_blur_v_program,
-          &r.glow_blur_v_small_program, &r.glow_light_program, &r.dof_color_program}) {
+    for (GLuint* p : {&r.dof_blur_program, &r.glow_blur_h_program, &r.glow_blur_v_program,
+                      &r.glow_blur_v_small_program, &r.glow_light_program, &r.dof_color_program}) {
       names::release(names::PROGRAM, *p);
     }
     ctx.post.reset();
@@ -371,6 +370,32 @@ TEST_F(PostPassesTest, GlowAtTheSmallSizeMatchesTheFullSizePass) {
     EXPECT_LE(worst, 12);
     EXPECT_LT(sum / double(small.rgba.size() / 4 * 3), 1.0);
   }
+}
+
+// The first frame after loading finds lighting on (the loading bar leaves it so) and the last
+// effect's material set: the glow is the same as with lighting off.
+TEST_F(PostPassesTest, GlowIsTheSameWhateverLightingWasLeftOn) {
+  Target target(200, 170);
+  content::Scene scene;
+  scene.render.glow_mode = 1;
+  scene.render.glow_downsample = 2;
+  for (float& c : scene.render.glow_color) c = 1;
+  picture(scene, 200, 170, 160, 120, 200, 170);
+  const float square[4] = {0.5f, 0.5f, 0.5f, 1};
+  draw_frame({0.2f, 0.2f, 0.2f, 0}, square, 24);
+  glow_pass(ctx, scene);
+  const Frame unlit = read(target);
+  const float material[4] = {0.3f, 0.3f, 0.3f, 0.1f};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material);
+  draw_frame({0.2f, 0.2f, 0.2f, 0}, square, 24);
+  glEnable(GL_LIGHTING);
+  glow_pass(ctx, scene);
+  const bool lighting_left = glIsEnabled(GL_LIGHTING);
+  glDisable(GL_LIGHTING);
+  const float standard[4] = {0.8f, 0.8f, 0.8f, 1};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, standard);
+  EXPECT_FALSE(lighting_left);
+  EXPECT_EQ(read(target).rgba, unlit.rgba);
 }
 
 TEST_F(PostPassesTest, GlowModeZeroDrawsNothingEvenWithItsPrograms) {
