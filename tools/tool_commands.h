@@ -27,6 +27,9 @@ int run_check(int argc, char** argv);
 // objects each frees, and the problems met, as one line of JSON.
 std::string inspect_demo_script_json();
 
+// tool_montage.cpp: pictures of one size laid out in a grid (contact sheets).
+int run_montage(int argc, char** argv);
+
 // sample/tool_sample.cpp: writes the sample demo into a folder.
 int run_sample(int argc, char** argv);
 

@@ -20,6 +20,7 @@ const Subcommand kSubcommands[] = {
      run_inspect},
     {"check", "read everything a demo names and report every problem: check ARCHIVE", run_check},
     {"sample", "write the sample demo (demo.dat, demo.mp3): sample DIR", run_sample},
+    {"montage", "pictures of one size in a grid: montage OUT COLUMNS PICTURE.png...", run_montage},
 };
 
 void usage(std::FILE* out) {

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "content/image_writer.h"
 #include "data/archive.h"
 #include "support/archive_fixture.h"
+#include "support/picture.h"
 #include "support/temp_dir.h"
 
 namespace zarvo::tools {
@@ -247,6 +249,42 @@ TEST_F(ToolArchiveTest, PackRefusesPathsThePlayerCannotHoldAndSkipsItsOwnOutput)
   r = tool({"pack", (root_ / "long").string(), (root_ / "long.dat").string()});
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.output.find("261 characters"), std::string::npos) << r.output;
+}
+
+// A contact sheet: the pictures in rows of the given columns, each at its place inside a dark
+// gutter; a picture of another size, or one that is not PNG, is refused by name.
+TEST_F(ToolArchiveTest, MontageLaysPicturesOutInRows) {
+  std::vector<std::string> args = {(root_ / "sheet.png").string(), "2"};
+  for (int i = 0; i < 3; ++i) {
+    const std::vector<uint8_t> rgb(3 * 2 * 3, static_cast<uint8_t>(60 * (i + 1)));
+    const fs::path p = root_ / ("f" + std::to_string(i) + ".png");
+    std::string error;
+    ASSERT_TRUE(content::png_write_file(p.string(), rgb.data(), 3, 2, 3, &error)) << error;
+    args.push_back(p.string());
+  }
+  ToolRun r = tool({"montage", args[0], args[1], args[2], args[3], args[4]});
+  ASSERT_EQ(r.code, 0) << r.output;
+  const test::Picture sheet = test::read_png(root_ / "sheet.png");
+  ASSERT_EQ(sheet.width, 2 * (3 + 4) + 4);
+  ASSERT_EQ(sheet.height, 2 * (2 + 4) + 4);
+  EXPECT_EQ(sheet.at(4, 4)[0], 60);    // first row, first column
+  EXPECT_EQ(sheet.at(11, 5)[0], 120);  // first row, second column
+  EXPECT_EQ(sheet.at(6, 10)[0], 180);  // second row
+  EXPECT_EQ(sheet.at(13, 10)[0], 16);  // no fourth picture: gutter colour
+  EXPECT_EQ(sheet.at(3, 3)[0], 16);    // the gutter
+
+  const std::vector<uint8_t> wide(4 * 2 * 3, 1);
+  std::string error;
+  ASSERT_TRUE(content::png_write_file((root_ / "wide.png").string(), wide.data(), 4, 2, 3, &error));
+  r = tool({"montage", args[0], "2", args[2], (root_ / "wide.png").string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("wide.png: 4x2, not the first picture's 3x2"), std::string::npos)
+      << r.output;
+  write(root_ / "text.png", {'n', 'o'});
+  r = tool({"montage", args[0], "2", (root_ / "text.png").string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("text.png"), std::string::npos) << r.output;
+  EXPECT_EQ(tool({"montage", args[0], "0", args[2]}).code, 2);
 }
 
 }  // namespace
