@@ -187,9 +187,6 @@ constexpr auto kElectroCurveGray = ribbon_words(1, 0, {0.38f, 0.28f, -1, 2}, -10
 constexpr auto kElectroCurveGray2 = ribbon_words(0, 1, {0.38f, 0.68f, -1, 2}, -1, 5);
 constexpr auto kElectroCurveGray3 = ribbon_words(0, 1, {0.48f, 0.88f, -1, 2}, 0.1f, 3);
 
-template <electro::ElectroRoutine R>
-constexpr content::EffectVariant kRoutine = &electro::routine_tag<R>;
-
 // The rows of the families built so far. Later families add theirs in this order: fractal
 // volumes, wave-deformed objects, boid swarms, bubbles, electro surfaces, electro ribbons, soft
 // bodies, light blobs, then the single rows (metaballs, the two pictures, the screen blur, the
@@ -257,26 +254,27 @@ const BindingRow kRows[] = {
      "Demo/bable_z_ucha2_X.env\nDemo/bable_z_ucha2_Y.env\nDemo/bable_z_ucha2_Z.env", kEar2},
     {"Bubbles_Usta", &kBubbleFamily, effect_variant(bubbles_path),
      "Demo/bable_z_ust_X.env\nDemo/bable_z_ust_Y.env\nDemo/bable_z_ust_Z.env", kMouth},
-    {"ElectroBlob", &kElectroSurfaceFamily, kRoutine<electro::grid_blob>, "", kElectroBlob},
-    {"ElectroBlobWiekszy", &kElectroSurfaceFamily, kRoutine<electro::grid_blob>, "",
+    {"ElectroBlob", &kElectroSurfaceFamily, effect_variant(electro::grid_blob), "", kElectroBlob},
+    {"ElectroBlobWiekszy", &kElectroSurfaceFamily, effect_variant(electro::grid_blob), "",
      kElectroBlobWiekszy},
-    {"ElectroBlobWiekszy2", &kElectroSurfaceFamily, kRoutine<electro::grid_blob>, "",
+    {"ElectroBlobWiekszy2", &kElectroSurfaceFamily, effect_variant(electro::grid_blob), "",
      kElectroBlobWiekszy2},
-    {"ElectroExp", &kElectroSurfaceFamily, kRoutine<electro::grid_exp>, "", kElectroExp},
+    {"ElectroExp", &kElectroSurfaceFamily, effect_variant(electro::grid_exp), "", kElectroExp},
     // "ElectroSin" draws the complex cosine and "ElectroCos" the sine.
-    {"ElectroSin", &kElectroSurfaceFamily, kRoutine<electro::grid_cos>, "", kElectroSinCos},
-    {"ElectroCos", &kElectroSurfaceFamily, kRoutine<electro::grid_sin>, "", kElectroSinCos},
-    {"ElectroTan", &kElectroSurfaceFamily, kRoutine<electro::grid_tan>, "", kElectroTan},
-    {"ElectroTan2", &kElectroSurfaceFamily, kRoutine<electro::grid_tan>, "", kElectroTan2},
-    {"ElectroCot", &kElectroSurfaceFamily, kRoutine<electro::grid_cot>, "", kElectroCot},
-    {"ElectroBlobThorus", &kElectroSurfaceFamily, kRoutine<electro::grid_ring>, "",
+    {"ElectroSin", &kElectroSurfaceFamily, effect_variant(electro::grid_cos), "", kElectroSinCos},
+    {"ElectroCos", &kElectroSurfaceFamily, effect_variant(electro::grid_sin), "", kElectroSinCos},
+    {"ElectroTan", &kElectroSurfaceFamily, effect_variant(electro::grid_tan), "", kElectroTan},
+    {"ElectroTan2", &kElectroSurfaceFamily, effect_variant(electro::grid_tan), "", kElectroTan2},
+    {"ElectroCot", &kElectroSurfaceFamily, effect_variant(electro::grid_cot), "", kElectroCot},
+    {"ElectroBlobThorus", &kElectroSurfaceFamily, effect_variant(electro::grid_ring), "",
      kElectroBlobThorus},
-    {"ElectroCurve", &kElectroRibbonFamily, kRoutine<electro::ribbon_path>, "", kElectroCurve},
-    {"ElectroCurveGray", &kElectroRibbonFamily, kRoutine<electro::ribbon_path>, "",
+    {"ElectroCurve", &kElectroRibbonFamily, effect_variant(electro::ribbon_path), "",
+     kElectroCurve},
+    {"ElectroCurveGray", &kElectroRibbonFamily, effect_variant(electro::ribbon_path), "",
      kElectroCurveGray},
-    {"ElectroCurveGray2", &kElectroRibbonFamily, kRoutine<electro::ribbon_path>, "",
+    {"ElectroCurveGray2", &kElectroRibbonFamily, effect_variant(electro::ribbon_path), "",
      kElectroCurveGray2},
-    {"ElectroCurveGray3", &kElectroRibbonFamily, kRoutine<electro::ribbon_path>, "",
+    {"ElectroCurveGray3", &kElectroRibbonFamily, effect_variant(electro::ribbon_path), "",
      kElectroCurveGray3},
     {"SoftBody", &kSoftBodyFamily, nullptr, "Demo/SoftBody.lwo", kSoftBody},
     {"SoftSkrzynia", &kSoftBodyFamily, nullptr, "Demo/Meta.lwo", kSoftSkrzynia},

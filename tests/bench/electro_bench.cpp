@@ -20,6 +20,7 @@
 #include "content/image_writer.h"
 #include "data/archive.h"
 #include "effects/binding_table.h"
+#include "effects/effect_family.h"
 #include "effects/electro/electro_geometry.h"
 #include "platform/platform.h"
 #include "render/clip_overlay.h"
@@ -52,7 +53,8 @@ EffectInstance bound(const char* item) {
 
 void run(benchmark::State& state, const char* item, int vertices) {
   const EffectInstance slot = bound(item);
-  const electro::ElectroRoutine routine = electro::electro_routine(slot.variant);
+  const electro::ElectroRoutine routine =
+      zarvo::effects::effect_variant_of<std::remove_pointer_t<electro::ElectroRoutine>>(slot);
   const float camera[3] = {0, 2, -8};
   int32_t t = 0;
   for (auto _ : state) {

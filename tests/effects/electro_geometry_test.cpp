@@ -14,6 +14,7 @@
 #include "content/envelope.h"
 #include "core/demo_random.h"
 #include "effects/binding_table.h"
+#include "effects/effect_family.h"
 #include "effects/electro/complex.h"
 
 namespace zarvo::effects::electro {
@@ -436,13 +437,6 @@ TEST(ElectroIndices, RibbonJoinsNeighbouringSamplesWithOneWinding) {
   }
 }
 
-TEST(ElectroRoutines, TagsTurnBackIntoTheirRoutines) {
-  EXPECT_EQ(electro_routine(&routine_tag<grid_cos>), grid_cos);
-  EXPECT_EQ(electro_routine(&routine_tag<grid_sin>), grid_sin);
-  EXPECT_EQ(electro_routine(&routine_tag<ribbon_path>), ribbon_path);
-  EXPECT_EQ(electro_routine(nullptr), nullptr);
-}
-
 // ---- the binding rows ----
 
 TEST(ElectroRows, FourteenRowsWithTheirRoutinesAndParameterWords) {
@@ -483,7 +477,7 @@ TEST(ElectroRows, FourteenRowsWithTheirRoutinesAndParameterWords) {
     EffectInstance slot;
     binding_row_apply(*row, slot);
     EXPECT_EQ(slot.kind, content::EFFECT_IN_OBJECT_PASS);
-    EXPECT_EQ(electro_routine(slot.variant), c.routine);
+    EXPECT_EQ(effect_variant_of<std::remove_pointer_t<ElectroRoutine>>(slot), c.routine);
     EXPECT_STREQ(slot.file_name, "");
     for (int i = 0; i < content::kEffectParams; ++i) {
       SCOPED_TRACE(i);

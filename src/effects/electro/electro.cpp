@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "content/envelope.h"
 #include "content/scene.h"
@@ -59,7 +60,7 @@ ElectroState& setup(content::Scene& scene, content::EffectInstance& slot, bool r
                     const std::array<float, kCoords>& colour_coords) {
   const core::DemoContext& ctx = *scene.settings;
   ElectroState& state = effect_state_create<ElectroState>(slot);
-  state.routine = electro::electro_routine(slot.variant);
+  state.routine = effect_variant_of<std::remove_pointer_t<electro::ElectroRoutine>>(slot);
   if (state.routine == nullptr) {
     throw core::DemoError(scene.name, "an electro effect slot without a geometry routine");
   }
@@ -87,7 +88,8 @@ ElectroState& setup(content::Scene& scene, content::EffectInstance& slot, bool r
 
 void electro_setup(content::Scene& scene, content::EffectInstance& slot) {
   std::array<uint16_t, electro::kGridIndices> indices;
-  const bool pole_gap = electro::electro_routine(slot.variant) == electro::grid_cot;
+  const bool pole_gap =
+      effect_variant_of<std::remove_pointer_t<electro::ElectroRoutine>>(slot) == electro::grid_cot;
   electro::grid_indices(indices, pole_gap);
   // s and t run from 0 to 1 over the rows and the columns.
   std::array<float, electro::kGridVertices * 2> coords;

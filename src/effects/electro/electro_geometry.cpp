@@ -182,16 +182,6 @@ void store(ElectroVertex& o, Vec3 p, float turb_s, float turb_t, float turb_r, f
   o.glow_coord[1] = glow_t;
 }
 
-constexpr struct {
-  content::EffectVariant tag;
-  ElectroRoutine routine;
-} kRoutines[] = {
-    {&routine_tag<grid_blob>, grid_blob}, {&routine_tag<grid_exp>, grid_exp},
-    {&routine_tag<grid_cos>, grid_cos},   {&routine_tag<grid_sin>, grid_sin},
-    {&routine_tag<grid_tan>, grid_tan},   {&routine_tag<grid_cot>, grid_cot},
-    {&routine_tag<grid_ring>, grid_ring}, {&routine_tag<ribbon_path>, ribbon_path},
-};
-
 }  // namespace
 
 const ElectroVertex* grid_blob(const content::EffectInstance& slot, int32_t time_ms, const float*) {
@@ -270,13 +260,6 @@ const ElectroVertex* ribbon_path(const content::EffectInstance& slot, int32_t ti
     s += span;
   }
   return g_ribbon;
-}
-
-ElectroRoutine electro_routine(content::EffectVariant variant) {
-  for (const auto& r : kRoutines) {
-    if (r.tag == variant) return r.routine;
-  }
-  return nullptr;
 }
 
 void grid_indices(std::span<uint16_t, kGridIndices> out, bool pole_gap) {

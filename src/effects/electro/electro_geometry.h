@@ -65,15 +65,6 @@ const ElectroVertex* grid_ring(const content::EffectInstance& slot, int32_t time
 const ElectroVertex* ribbon_path(const content::EffectInstance& slot, int32_t time_ms,
                                  const float* camera);
 
-// The slot's `variant` word for a routine. The binding table is a constant table, which cannot
-// convert a routine's address to the slot's routine type, so each routine has a tag of that type
-// instead; electro_routine turns a tag back into its routine.
-template <ElectroRoutine R>
-void routine_tag() {}
-
-// The routine whose tag `variant` is; null for anything else.
-ElectroRoutine electro_routine(content::EffectVariant variant);
-
 // The surface triangle list: for row j and column k (0 to 38), a = 40j + k, the triangles
 // (a, a+1, a+41) and (a+41, a+40, a). With `pole_gap` (the cotangent) the quads of columns 18 to
 // 21 become degenerate triangles at vertex 40j.

@@ -1,6 +1,7 @@
 // The resources every electro effect shares, process-wide, besides the turbulence volume
-// (DemoContext::electro_noise_texture, made with the clip resources): the two colour maps and the glow program. Each is made by the
-// first set-up that needs it and kept for the run; a reset for tests. Load time.
+// (DemoContext::electro_noise_texture, made with the clip resources): the two colour maps and the
+// glow program. Each is made by the first set-up that needs it and kept for the run; a reset for
+// tests. Load time.
 #pragma once
 
 #include <GL/gl.h>
