@@ -1,4 +1,5 @@
-// Frame time of a lit scene of 64 items at 640x480 on the offscreen driver, against an empty frame
+// Frame time (wall clock: the driver draws on threads of its own) of a lit scene of 64 items at
+// 640x480 on the offscreen driver, against an empty frame
 // (clear and swap) at the same size; the ratio is what the scene costs.
 #include <benchmark/benchmark.h>
 
@@ -103,7 +104,7 @@ void BM_SceneFrame(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EmptyFrame(benchmark::State& state) {
   Setup& s = setup();
@@ -115,7 +116,7 @@ void BM_EmptyFrame(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace zarvo

@@ -82,12 +82,12 @@ void scene_frames(benchmark::State& state, size_t scene) {
 void BM_SoftRoomFrame(benchmark::State& state) {
   scene_frames(state, 0);
 }
-BENCHMARK(BM_SoftRoomFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftRoomFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SoftBoxFrame(benchmark::State& state) {
   scene_frames(state, 1);
 }
-BENCHMARK(BM_SoftBoxFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftBoxFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EmptyFrame(benchmark::State& state) {
   Setup& s = setup();
@@ -99,7 +99,7 @@ void BM_EmptyFrame(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace zarvo
