@@ -1,6 +1,6 @@
 // Frame time (wall clock: the driver draws on threads of its own) of a lit scene of 64 items at
-// 640x480 on the offscreen driver, against an empty frame
-// (clear and swap) at the same size; the ratio is what the scene costs.
+// 640x480 on the offscreen driver, against an empty frame (clear and swap) at the same size; the
+// ratio is what the scene costs.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
