@@ -10,12 +10,12 @@
 #include <string>
 
 #include "app/engine_state.h"
-#include "app/extension_loader.h"
 #include "data/archive.h"
 #include "effects/binding_table.h"
 #include "platform/platform.h"
 #include "render/object_pass.h"
 #include "render/scene_frame.h"
+#include "tests/bench/bench_window.h"
 
 namespace zarvo {
 namespace {
@@ -28,14 +28,7 @@ struct Setup {
   platform::Window* window = nullptr;
 
   Setup() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string error;
-    if (!platform::init(&error)) std::abort();
-    window = platform::window_create({"bench", 0, 0, kWidth, kHeight, false, true}, {}, {}, &error);
-    if (window == nullptr) std::abort();
-    app::extensions_probe(ctx, app::platform_extension_source(), window);
-    ctx.width = ctx.client_width = kWidth;
-    ctx.height = ctx.client_height = kHeight;
+    window = bench::open_window(ctx, kWidth, kHeight);
     data::archive_load(std::string(ZARVO_SAMPLE_DIR) + "/demo.dat");
     ctx.scenes.resize(1);
     app::gl_state_init(ctx, engine);

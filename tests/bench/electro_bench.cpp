@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/engine_state.h"
-#include "app/extension_loader.h"
 #include "content/effect_slot.h"
 #include "content/image_writer.h"
 #include "data/archive.h"
@@ -25,6 +24,7 @@
 #include "platform/platform.h"
 #include "render/clip_overlay.h"
 #include "render/scene_frame.h"
+#include "tests/bench/bench_window.h"
 #include "tools/lightwave/scene_writer.h"
 
 namespace {
@@ -138,15 +138,7 @@ struct Setup {
   zarvo::platform::Window* window = nullptr;
 
   Setup() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string error;
-    if (!zarvo::platform::init(&error)) std::abort();
-    window = zarvo::platform::window_create({"bench", 0, 0, kWidth, kHeight, false, true}, {}, {},
-                                            &error);
-    if (window == nullptr) std::abort();
-    zarvo::app::extensions_probe(ctx, zarvo::app::platform_extension_source(), window);
-    ctx.width = ctx.client_width = kWidth;
-    ctx.height = ctx.client_height = kHeight;
+    window = zarvo::bench::open_window(ctx, kWidth, kHeight);
     const std::string scene = electro_scene();
     zarvo::data::archive_load_bytes(
         zarvo::data::archive_pack({{"Demo/Electro.lws", {scene.begin(), scene.end()}},

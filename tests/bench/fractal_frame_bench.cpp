@@ -11,12 +11,12 @@
 #include <string>
 
 #include "app/engine_state.h"
-#include "app/extension_loader.h"
 #include "data/archive.h"
 #include "effects/binding_table.h"
 #include "platform/platform.h"
 #include "render/object_pass.h"
 #include "render/scene_frame.h"
+#include "tests/bench/bench_window.h"
 #include "tools/lightwave/scene_writer.h"
 
 namespace zarvo {
@@ -45,14 +45,7 @@ struct Setup {
   platform::Window* window = nullptr;
 
   Setup() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string error;
-    if (!platform::init(&error)) std::abort();
-    window = platform::window_create({"bench", 0, 0, kWidth, kHeight, false, true}, {}, {}, &error);
-    if (window == nullptr) std::abort();
-    app::extensions_probe(ctx, app::platform_extension_source(), window);
-    ctx.width = ctx.client_width = kWidth;
-    ctx.height = ctx.client_height = kHeight;
+    window = bench::open_window(ctx, kWidth, kHeight);
     std::vector<data::PackEntry> entries;
     for (const char* name : kVolumes) {
       const std::string text = volume_scene(name);
