@@ -364,17 +364,7 @@ std::string wave_fragment_text(const DeformSetup& d) {
   if (s.specular()) view_vector(p);
 
   if (s.bump()) {
-    const int b = s.bump_layer - 1;
-    if (parallax) {
-      p.addf("TEMP normal;\nMAD normal,height,viewVector,fragment.texcoord[%d];\n", b);
-    } else {
-      p.addf("TEMP normal;\nMOV normal,fragment.texcoord[%d];\n", b);
-    }
-    p.addf("TEX texel,normal,texture[%d],2D;\n", b);
-    p.add("MAD texel,texel,two,m_one;\n");
-    p.add("SWZ texel,texel,r,g,b,a;\n");
-    p.add(
-        "DP3 normal.a, texel, texel;\nRSQ normal.a, normal.a;\nMUL normal.rgb, texel, normal.a;\n");
+    add_bump_normal(p, s.bump_layer, parallax);
   } else {
     normal_from_colour(p);
   }
@@ -395,14 +385,7 @@ std::string wave_fragment_text(const DeformSetup& d) {
   lights(p, s, "glos.x");
   p.add("SUB secondary_color.a,secondary_color.a,secondary_color.a;\n");
 
-  if (s.specular()) {
-    for (int j = 0; j < s.layer_count; ++j) {
-      if (!(flags(j) & LAYER_SPECULAR_MAP)) continue;
-      p.addf("TEMP spec%d;\n", j);
-      p.addf("TEX spec%d, fragment.texcoord[%d],texture[%d],2D;\n", j, j, j);
-      p.addf("%s secondary_color.rgb,secondary_color,spec%d;\n", ops[static_cast<size_t>(j)], j);
-    }
-  }
+  if (s.specular()) add_specular_maps(p, s);
 
   p.add("SUB color.a,color.a,color.a;\n");
 

@@ -109,17 +109,7 @@ void arb_text(const MaterialSetup& s, ProgramBody& p) {
   }
 
   if (s.bump()) {
-    const int b = s.bump_layer - 1;
-    if (height) {
-      p.addf("TEMP normal;\nMAD normal,height,viewVector,fragment.texcoord[%d];\n", b);
-    } else {
-      p.addf("TEMP normal;\nMOV normal,fragment.texcoord[%d];\n", b);
-    }
-    p.addf("TEX texel,normal,texture[%d],2D;\n", b);
-    p.add("MAD texel,texel,two,m_one;\n");
-    p.add("SWZ texel,texel,r,g,b,a;\n");
-    p.add(
-        "DP3 normal.a, texel, texel;\nRSQ normal.a, normal.a;\nMUL normal.rgb, texel, normal.a;\n");
+    add_bump_normal(p, s.bump_layer, height);
   } else {
     p.add("TEMP normal,nrm;\n");
     p.add("MAD nrm,fragment.color.primary,two,m_one;\n");
@@ -168,14 +158,7 @@ void arb_text(const MaterialSetup& s, ProgramBody& p) {
 
   p.add("SUB secondary_color.a,secondary_color.a,secondary_color.a;\n");
 
-  if (specular) {
-    for (int j = 0; j < layers; ++j) {
-      if (!(flags(j) & LAYER_SPECULAR_MAP)) continue;
-      p.addf("TEMP spec%d;\n", j);
-      p.addf("TEX spec%d, fragment.texcoord[%d],texture[%d],2D;\n", j, j, j);
-      p.addf("%s secondary_color.rgb,secondary_color,spec%d;\n", op(j), j);
-    }
-  }
+  if (specular) add_specular_maps(p, s);
 
   p.add("SUB color.a,color.a,color.a;\n");
 
@@ -382,6 +365,29 @@ uint32_t material_fragment_signature(const MaterialSetup& s, FragmentDialect dia
     sig |= static_cast<uint64_t>(codes[static_cast<size_t>(j)]) << (9 + 3 * j);
   }
   return static_cast<uint32_t>(sig ^ (sig >> 32));
+}
+
+void add_bump_normal(ProgramBody& p, int bump_layer, bool parallax) {
+  const int b = bump_layer - 1;
+  if (parallax) {
+    p.addf("TEMP normal;\nMAD normal,height,viewVector,fragment.texcoord[%d];\n", b);
+  } else {
+    p.addf("TEMP normal;\nMOV normal,fragment.texcoord[%d];\n", b);
+  }
+  p.addf("TEX texel,normal,texture[%d],2D;\n", b);
+  p.add("MAD texel,texel,two,m_one;\n");
+  p.add("SWZ texel,texel,r,g,b,a;\n");
+  p.add("DP3 normal.a, texel, texel;\nRSQ normal.a, normal.a;\nMUL normal.rgb, texel, normal.a;\n");
+}
+
+void add_specular_maps(ProgramBody& p, const MaterialSetup& setup) {
+  const auto ops = layer_op_texts(setup);
+  for (int j = 0; j < setup.layer_count; ++j) {
+    if (!(setup.layer_flags[static_cast<size_t>(j)] & LAYER_SPECULAR_MAP)) continue;
+    p.addf("TEMP spec%d;\n", j);
+    p.addf("TEX spec%d, fragment.texcoord[%d],texture[%d],2D;\n", j, j, j);
+    p.addf("%s secondary_color.rgb,secondary_color,spec%d;\n", ops[static_cast<size_t>(j)], j);
+  }
 }
 
 std::string material_fragment_text(const MaterialSetup& setup, FragmentDialect dialect) {

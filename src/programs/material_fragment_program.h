@@ -11,6 +11,7 @@
 
 #include "core/capabilities.h"
 #include "programs/material_setup.h"
+#include "programs/program_body.h"
 #include "programs/program_cache.h"
 
 namespace zarvo::programs {
@@ -32,6 +33,14 @@ uint32_t material_fragment_signature(const MaterialSetup& setup, FragmentDialect
 // else "ADD" for LAYER_OP_ADD, else the word of the layer before it ("MUL" for a first layer
 // with neither). The deforming programs combine their layers the same way.
 std::array<const char*, content::kMaxLayers> layer_op_texts(const MaterialSetup& setup);
+
+// Steps the deforming fragment programs share with the material one (ARB). The normal from the
+// bump layer `bump_layer` (counting from 1), offset by the height and view vector when
+// `parallax`, into `normal`:
+void add_bump_normal(ProgramBody& p, int bump_layer, bool parallax);
+// The specular maps: each layer marked LAYER_SPECULAR_MAP scales secondary_color by its texel
+// with the layer's combine word (layer_op_texts).
+void add_specular_maps(ProgramBody& p, const MaterialSetup& setup);
 
 // The program between its header line and "END\n".
 std::string material_fragment_text(const MaterialSetup& setup, FragmentDialect dialect);
