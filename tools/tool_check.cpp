@@ -4,13 +4,17 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "content/envelope.h"
 #include "content/image.h"
 #include "content/lwo_reader.h"
+#include "content/mesh_builder.h"
+#include "content/mesh_geometry.h"
 #include "content/scene_loader.h"
 #include "content/texture.h"
 #include "core/demo_context.h"
@@ -59,19 +63,14 @@ class Checker {
     content::image_set_failure_hook([this](const std::string& file, const std::string& message) {
       problem(file + ": " + message);
     });
-    // Objects are numbered in load order, as the loaded-object table numbers them, so that the
-    // release schedule can list them.
-    hooks_.find_object = [this](const char* path) {
-      for (size_t i = 0; i < object_paths_.size(); ++i) {
-        if (object_paths_[i] == path) return int32_t(i);
-      }
-      return -1;
+    // Objects and their textures are numbered in load order, as the player's loaded-object and
+    // texture tables number them, so that the release schedule can list them.
+    hooks_.find_object = [this](const char* path) { return content::object_find(table_, path); };
+    hooks_.share_object = [this](content::SceneItem& item, int32_t index) {
+      content::object_share(table_, item, index);
     };
     hooks_.object_build = [this](content::Scene& scene, int32_t item) {
-      const std::string path = scene.items.at(size_t(item)).name;
-      object(path);
-      object_paths_.push_back(path);
-      return int32_t(object_paths_.size()) - 1;
+      return build(scene.items.at(size_t(item)));
     };
   }
   ~Checker() { content::image_set_failure_hook({}); }
@@ -84,7 +83,11 @@ class Checker {
     ctx.hooks.load_scene = [this](core::DemoContext&, content::Scene& scene, const char* path) {
       scene_file(scene, path);
     };
-    ctx.hooks.object_table_count = [this] { return int32_t(object_paths_.size()); };
+    ctx.hooks.object_table_count = [this] { return int32_t(table_.objects.size()); };
+    ctx.hooks.texture_table_count = [this] { return int32_t(textures_.size()); };
+    ctx.hooks.surface_layer_textures = [](const content::SurfaceMesh& mesh) {
+      return std::span<const int32_t>(mesh.layer_textures, size_t(mesh.layer_count));
+    };
     const bool read = attempt([&] { data::script_load_scenes(data::kDemoScriptPath, ctx); });
     plays(ctx);
     // The clip script's pictures and envelopes, by the clip reader's own commands.
@@ -102,7 +105,20 @@ class Checker {
     return read;
   }
 
-  const std::vector<std::string>& object_paths() const { return object_paths_; }
+  // Path of loaded object `index`, or "" outside the table.
+  std::string object_path(int32_t index) const {
+    return index >= 0 && size_t(index) < table_.objects.size() ? table_.objects[size_t(index)]->name
+                                                               : std::string();
+  }
+
+  // What texture `index` shows: its still image, or its sequence with '#' for the digits.
+  std::string texture_path(int32_t index) const {
+    if (index < 0 || size_t(index) >= textures_.size()) return {};
+    const content::TextureEntry& t = textures_[size_t(index)];
+    if (t.end - t.start <= 1) return t.prefix;
+    return std::string(t.prefix) + std::string(size_t(std::max<int32_t>(t.digits, 1)), '#') +
+           t.suffix;
+  }
 
   const std::vector<std::string>& problems() const { return problems_; }
   const std::vector<std::string>& notes() const { return notes_; }
@@ -255,17 +271,66 @@ class Checker {
   void object(const std::string& path) {
     if (!objects_.insert(path).second) return;
     std::unique_ptr<content::LwoObject> object;
-    if (!attempt([&] { object = content::lwo_read(path.c_str()); })) return;
-    for (int c = 0; c <= object->clip_last; ++c) {
-      const content::LwoClip& clip = object->clips[c];
-      content::TextureEntry entry;
-      entry.start = clip.start;
-      entry.end = clip.end;
-      entry.digits = clip.digits;
-      std::snprintf(entry.prefix, sizeof entry.prefix, "%s", clip.prefix);
-      std::snprintf(entry.suffix, sizeof entry.suffix, "%s", clip.suffix);
-      frames(entry);
+    if (attempt([&] { object = content::lwo_read(path.c_str()); })) clip_frames(*object);
+  }
+
+  // A scene's object, as the player's mesh building enters it into its tables but with no GL: a
+  // surface record per surface that knows the texture-table entries of its layers.
+  int32_t build(content::SceneItem& item) {
+    const std::string path(item.name, strnlen(item.name, content::kItemNameSize));
+    auto loaded = std::make_unique<content::LoadedObject>();
+    loaded->name = path;
+    std::unique_ptr<content::LwoObject> object;
+    const bool fresh = objects_.insert(path).second;
+    if (attempt([&] {
+          object = content::lwo_read(path.c_str());
+          content::object_geometry(*object, path);
+        })) {
+      if (fresh) clip_frames(*object);
+      std::vector<int32_t> entries;
+      for (int c = 0; c <= object->clip_last; ++c)
+        entries.push_back(texture_entry(object->clips[c]));
+      for (int32_t s = 0; s < object->surface_count; ++s) {
+        const content::LwoSurface& surface = object->surfaces[s];
+        auto mesh = std::make_unique<content::SurfaceMesh>();
+        mesh->layer_count = std::min<int32_t>(surface.layer_count, content::kMaxLayers);
+        for (int32_t j = 0; j < mesh->layer_count; ++j) {
+          const int32_t image = surface.layers[j].image;
+          mesh->layer_textures[j] =
+              image >= 0 && size_t(image) < entries.size() ? entries[size_t(image)] : -1;
+        }
+        loaded->surfaces.push_back(std::move(mesh));
+      }
+      loaded->surface_count = int32_t(loaded->surfaces.size());
     }
+    table_.objects.push_back(std::move(loaded));
+    const int32_t index = int32_t(table_.objects.size()) - 1;
+    content::object_share(table_, item, index);
+    return index;
+  }
+
+  // The texture-table entry of `clip`: the first with the same prefix, or a new one.
+  int32_t texture_entry(const content::LwoClip& clip) {
+    for (size_t i = 0; i < textures_.size(); ++i) {
+      if (std::strncmp(textures_[i].prefix, clip.prefix, content::kTexturePathSize) == 0)
+        return int32_t(i);
+    }
+    textures_.push_back(clip_entry(clip));
+    return int32_t(textures_.size()) - 1;
+  }
+
+  static content::TextureEntry clip_entry(const content::LwoClip& clip) {
+    content::TextureEntry entry;
+    entry.start = clip.start;
+    entry.end = clip.end;
+    entry.digits = clip.digits;
+    std::snprintf(entry.prefix, sizeof entry.prefix, "%s", clip.prefix);
+    std::snprintf(entry.suffix, sizeof entry.suffix, "%s", clip.suffix);
+    return entry;
+  }
+
+  void clip_frames(const content::LwoObject& object) {
+    for (int c = 0; c <= object.clip_last; ++c) frames(clip_entry(object.clips[c]));
   }
 
   // Every picture of a still image or a numbered sequence.
@@ -290,7 +355,8 @@ class Checker {
 
   content::SceneHooks hooks_;
   std::set<std::string> scenes_, objects_, images_;
-  std::vector<std::string> object_paths_;
+  content::ObjectTable table_;
+  std::vector<content::TextureEntry> textures_;
   std::vector<std::string> problems_, notes_;
 };
 
@@ -342,10 +408,13 @@ std::string inspect_demo_script_json() {
     time("at", r->time);
     j.key("objects");
     j.open('[');
-    for (int32_t i = 0; i < r->object_count; ++i) {
-      const size_t index = size_t(r->objects[size_t(i)]);
-      if (index < checker.object_paths().size()) j.text(checker.object_paths()[index]);
-    }
+    for (int32_t i = 0; i < r->object_count; ++i)
+      j.text(checker.object_path(r->objects[size_t(i)]));
+    j.close(']');
+    j.key("textures");
+    j.open('[');
+    for (int32_t i = 0; i < r->texture_count; ++i)
+      j.text(checker.texture_path(r->textures[size_t(i)]));
     j.close(']');
     j.close('}');
   }

@@ -24,7 +24,7 @@ int run_inspect(int argc, char** argv);
 int run_check(int argc, char** argv);
 // The demo script of the archive loaded, with everything it names read as check reads it: its
 // times, the timeline (global and scene times, scenes, cameras), the release points with the
-// objects each frees, and the problems met, as one line of JSON.
+// objects and textures each frees, and the problems met, as one line of JSON.
 std::string inspect_demo_script_json();
 
 // tool_montage.cpp: pictures of one size laid out in a grid (contact sheets).

@@ -31,7 +31,7 @@ void usage(std::FILE* out) {
       "textures, envelopes and clips; the files it names are not read). With an archive\n"
       "first, the ENTRY paths are read from it, and its demo script (Demo/Skrypt.txt) is\n"
       "read with everything it names: times, the timeline with global and scene times,\n"
-      "scenes and cameras, the release points with the objects each frees, and the\n"
+      "scenes and cameras, the release points with the objects and textures each frees, and the\n"
       "problems met. --at gives the times, in seconds or as M:S:MS, at which envelopes\n"
       "are evaluated. --dump writes the decoded pixels of the one image inspected to OUT,\n"
       "exactly as the decoder delivers them. A file a reader refuses is reported on\n"

@@ -15,6 +15,7 @@
 #include "tools/lightwave/envelope_writer.h"
 #include "tools/lightwave/lwo_writer.h"
 #include "tools/lightwave/scene_writer.h"
+#include "tools/sample/image_encoders.h"
 #include "tools/sample/meshes.h"
 
 namespace zarvo::tools {
@@ -116,7 +117,24 @@ TEST(ToolCheck, ReportsEveryProblemInOneRun) {
 }
 
 // inspect reads entries straight from an archive; its demo script comes with the timeline in global
-// and scene times and what each release point frees. --at takes the scripts' times too.
+std::vector<uint8_t> tiny_tga() {
+  return sample::tga_encode({2, 2, 3, std::vector<uint8_t>(12, 128)});
+}
+
+// A cube textured with `images`, one layer each.
+std::vector<uint8_t> textured_cube(const std::vector<std::string>& images) {
+  lw::LwoObjectDesc cube = sample::cube(1);
+  for (const std::string& image : images) {
+    cube.clips.push_back(lw::still_clip(image));
+    cube.surfaces[0].layers.push_back(
+        lw::image_layer("COLR", uint32_t(cube.clips.size()), cube.uv_maps[0].name));
+  }
+  return lw::lwo_object_bytes(cube);
+}
+
+// and scene times and what each release point frees: the first scene's object and the texture
+// that only it shows, not the one the second scene's object shares. --at takes the scripts' times
+// too.
 TEST(ToolInspect, ArchiveEntriesAndTheDemoScript) {
   lw::ItemBlock cube, copy;
   cube.name = "Demo/cube.lwo";
@@ -133,8 +151,10 @@ TEST(ToolInspect, ArchiveEntriesAndTheDemoScript) {
                 {{"Demo/Skrypt.txt", bytes(script)},
                  {"Demo/A.lws", bytes(lw::scene_text(lw::scene_of({cube})))},
                  {"Demo/B.lws", bytes(lw::scene_text(lw::scene_of({copy})))},
-                 {"Demo/cube.lwo", lw::lwo_object_bytes(sample::cube(1))},
-                 {"Demo/copy.lwo", lw::lwo_object_bytes(sample::cube(1))},
+                 {"Demo/cube.lwo", textured_cube({"Demo/own.tga", "Demo/shared.tga"})},
+                 {"Demo/copy.lwo", textured_cube({"Demo/shared.tga"})},
+                 {"Demo/own.tga", tiny_tga()},
+                 {"Demo/shared.tga", tiny_tga()},
                  {"Demo/ramp.env", bytes(lw::envelope_file_text(lw::ramp_envelope(0, 10, 2)))}});
   const Checked r = tool("inspect '" + archive.string() + "' Demo/Skrypt.txt Demo/A.lws");
   ASSERT_EQ(r.code, 0) << r.output;
@@ -142,8 +162,9 @@ TEST(ToolInspect, ArchiveEntriesAndTheDemoScript) {
        {"{\"file\":\"Demo/Skrypt.txt\",\"start\":\"0:00:000\",\"end\":\"0:02:000\"",
         "{\"at\":\"0:01:000\",\"until\":\"0:01:500\",\"scene\":\"B\",\"camera\":\"Camera\","
         "\"scene_time\":\"0:00:500\"}",
-        "\"releases\":[{\"at\":\"0:01:100\",\"objects\":[\"Demo/cube.lwo\"]}]", "\"problems\":[]",
-        "{\"file\":\"Demo/A.lws\""}) {
+        "\"releases\":[{\"at\":\"0:01:100\",\"objects\":[\"Demo/cube.lwo\"],"
+        "\"textures\":[\"Demo/own.tga\"]}]",
+        "\"problems\":[]", "{\"file\":\"Demo/A.lws\""}) {
     EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
   }
   const Checked at = tool("inspect '" + archive.string() + "' Demo/ramp.env --at 0:01:000,0.5");
