@@ -84,7 +84,7 @@ awk "$awk_median"'
     for (i = 1; i <= n; i++) {
       a = median(passes[i]); b = median(none[i])
       printf "%-9s %-24s %-18s %9.3f %9.3f %6.2f %9.3f %9.3f %9.3f %8.2f %8.2f\n", start[i], scene[i],
-        camera[i], a, b, b > 0 ? a / b : 0, median(p95[i]), median(submit[i]), median(wait[i]),
+        camera[i], a, b, (b > 0 ? a / b : 0), median(p95[i]), median(submit[i]), median(wait[i]),
         median(xpost[i]), median(xnone[i])
     }
   }' "$out"/post*.txt "$out"/plain*.txt
