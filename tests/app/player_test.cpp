@@ -593,9 +593,9 @@ TEST_F(PlayerTest, CaptureWithoutFfmpegSaysSo) {
   EXPECT_NE(said.find("ffmpeg was not found"), std::string::npos) << said;
 }
 
-// A short run: a line per timeline entry, the empty frame of the window's size and the load
-// phases, each with numbers that agree with each other (no timing is judged).
 TEST_F(PlayerTest, BenchmarkReportsEveryTimelineEntry) {
+  // A short run: a line per timeline entry, the empty frame of the window's size and the load
+  // phases, each with numbers that agree with each other (no timing is judged).
   write_timeline_demo();
   std::string said, printed;
   ASSERT_EQ(play(&said, "--benchmark --fps 20 --end 0:1:300", &printed), 0) << said;
