@@ -91,10 +91,11 @@ void benchmark_frame(Benchmark& benchmark, const core::DemoContext& ctx, int32_t
 
   size_t frames = 0;
   for (const BenchmarkEntry& each : benchmark.entries) frames += each.frame_ms.size();
-  if ((frames - 1) % kEmptyFrameEvery == 0) empty_frame(benchmark, swap);
+  // From the second frame on, so that the first frame's time to the screen stays its own.
+  if (frames % kEmptyFrameEvery == 2 % kEmptyFrameEvery) empty_frame(benchmark, swap);
 }
 
-std::string benchmark_report(const Benchmark& benchmark, const core::LoadTimes& load) {
+std::string load_report(const core::LoadTimes& load) {
   std::string out;
   append(out, "# %-4s %-24s %10s %10s\n", "load", "phase", "ms", "end_ms");
   int64_t previous = 0;
@@ -108,6 +109,11 @@ std::string benchmark_report(const Benchmark& benchmark, const core::LoadTimes& 
     append(out, "%-6s %-24s %10.3f %10lld\n", "work", word(span.name).c_str(), span.total_ns / 1e6,
            static_cast<long long>(span.count));
   }
+  return out;
+}
+
+std::string benchmark_report(const Benchmark& benchmark, const core::LoadTimes& load) {
+  std::string out = load_report(load);
   const FrameStats empty = frame_stats(benchmark.empty_ms);
   append(out, "# %-4s %9s %7s %10s %10s\n", "kind", "size", "frames", "median_ms", "p95_ms");
   const std::string size = std::to_string(benchmark.width) + "x" + std::to_string(benchmark.height);

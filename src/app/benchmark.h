@@ -36,7 +36,7 @@ struct BenchmarkEntry {
 
 struct Benchmark {
   std::vector<BenchmarkEntry> entries;
-  std::vector<double> empty_ms;  // empty frames, one after every kEmptyFrameEvery frames
+  std::vector<double> empty_ms;  // empty frames: after the second and every kEmptyFrameEvery-th on
   int width = 0, height = 0;     // of the window's picture
 };
 
@@ -45,15 +45,21 @@ constexpr int kEmptyFrameEvery = 4;
 
 // Ends the frame of global time `t`, begun at `frame_start`, whose GL calls were all issued at
 // `issued` (and flushed since): waits for the driver, calls `swap`, and records the times under
-// the entry in force; every kEmptyFrameEvery-th frame an empty frame follows, timed the same way.
+// the entry in force; after the second frame and every kEmptyFrameEvery-th after it an empty
+// frame follows, timed the same way.
 // The GL state is as it was.
 void benchmark_frame(Benchmark& benchmark, const core::DemoContext& ctx, int32_t t,
                      std::chrono::steady_clock::time_point frame_start,
                      std::chrono::steady_clock::time_point issued,
                      const std::function<void()>& swap);
 
+// The load phases with their durations and ends, then the work inside them: the "load" and "work"
+// lines of the report below.
+std::string load_report(const core::LoadTimes& load);
+
 // The report: the load phases with their durations and ends, the work inside them, the empty frame
-// and one line per entry with its median as a multiple of the empty frame's. Words only: a name
+// and one line per entry with its median as a multiple of the empty frame's (0 when a run of one
+// frame had no empty frame). Words only: a name
 // has its blanks replaced by '_', and no camera is "-".
 std::string benchmark_report(const Benchmark& benchmark, const core::LoadTimes& load);
 
