@@ -6,6 +6,7 @@
 #include "content/envelope.h"
 #include "core/gl_ext.h"
 #include "core/gl_names.h"
+#include "core/load_times.h"
 #include "data/timeline.h"
 #include "effects/scene_settings.h"
 #include "programs/depth_programs.h"
@@ -47,12 +48,21 @@ void gl_state_init(core::DemoContext& ctx, EngineState& state) {
   state.mesh.reset(new content::MeshBuildContext{ctx.objects, ctx.textures, ctx.texture_settings,
                                                  ctx.depth_programs, ctx.texture_units});
   content::object_hooks_install(state.scene_hooks, *state.mesh);
+  // Timed for the benchmark's load report: an object's reading and building, its textures
+  // included, and the material programs.
+  state.scene_hooks.object_build = [build = std::move(state.scene_hooks.object_build)](
+                                       content::Scene& scene, int32_t item) {
+    const core::LoadSpanTimer timer("object_build");
+    return build(scene, item);
+  };
   state.scene_hooks.material_vertex_program = [&ctx](content::Scene& scene, int32_t item,
                                                      int32_t surface) {
+    const core::LoadSpanTimer timer("material_programs");
     programs::surface_vertex_program(ctx, scene, item, surface);
   };
   state.scene_hooks.material_fragment_program = [&ctx](content::Scene& scene, int32_t item,
                                                        int32_t surface) {
+    const core::LoadSpanTimer timer("material_programs");
     programs::surface_fragment_program(ctx, scene, item, surface);
   };
   data::timeline_init(ctx);

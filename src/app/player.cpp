@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/benchmark.h"
 #include "app/capture.h"
 #include "app/engine_state.h"
 #include "app/extension_loader.h"
@@ -27,6 +28,7 @@
 #include "core/demo_context.h"
 #include "core/error.h"
 #include "core/gl_names.h"
+#include "core/load_times.h"
 #include "data/archive.h"
 #include "data/clip_script.h"
 #include "data/demo_script.h"
@@ -45,13 +47,6 @@ namespace {
 // Escape or a closed window while loading: the load is abandoned on the way out.
 struct RunCancelled {};
 
-// Frame times of one stretch of the timeline, for --benchmark.
-struct BenchmarkEntry {
-  const core::TimelineEntry* entry = nullptr;
-  std::string scene, camera;
-  std::vector<double> frame_ms;
-};
-
 struct Player {
   core::DemoContext ctx;
   EngineState engine;
@@ -67,11 +62,12 @@ struct Player {
   VideoEncoder video;
   std::chrono::steady_clock::time_point capture_started;
   std::string capture_error;  // set when a capture fails; the run ends with it
-  std::vector<BenchmarkEntry> benchmark;
+  Benchmark benchmark;
   int32_t music_from_ms = 0;  // where the music starts: the --start time, else its beginning
   ProgressLine progress;
   size_t frames_written = 0;               // Frame: pictures written
   bool playing = false;                    // the first frame of playback has started the clock
+  bool first_frame_shown = false;          // its swap is the last mark of the load's times
   PlaybackControl playback;                // pause and seeks
   std::string title = "ZarvoEngine";       // the window title set last
   std::string rate_title = "ZarvoEngine";  // the frame-rate title, once one was measured
@@ -191,12 +187,17 @@ void load(Player& p) {
   platform::window_show(p.window);
   platform::repaint(p.window);
   platform::make_current(p.window);
+  core::load_mark("probe_and_window");
   gamma_ramp_build(p.gamma.gamma, p.gamma.ramp);
   platform::gamma_set(p.window, p.gamma.ramp);
   gl_state_init(ctx, p.engine);
+  core::load_mark("gl_state");
   data::script_load_scenes(data::kDemoScriptPath, ctx);
+  core::load_mark("scenes_and_objects");
   data::clip_script_read(data::kClipScriptPath, ctx);
+  core::load_mark("clip_script");
   effects::effects_bind(ctx);
+  core::load_mark("effects_bind");
   ctx.loading = 0;
   ctx.warmup = 1;
 }
@@ -221,18 +222,6 @@ void finish_capture(Player& p) {
       stderr, "zarvo: captured %lld frames (%.1f s of demo) in %.1f s: %.1f fps, %.2fx real time\n",
       static_cast<long long>(p.captured), demo, wall, wall > 0 ? p.captured / wall : 0.0,
       wall > 0 ? demo / wall : 0.0);
-}
-
-void print_benchmark(const Player& p) {
-  std::printf("%-24s %-16s %8s %10s %10s\n", "scene", "camera", "frames", "median ms", "p95 ms");
-  for (const BenchmarkEntry& e : p.benchmark) {
-    std::vector<double> ms = e.frame_ms;
-    std::sort(ms.begin(), ms.end());
-    const double median = ms.empty() ? 0 : ms[ms.size() / 2];
-    const double p95 = ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    std::printf("%-24s %-16s %8zu %10.3f %10.3f\n", e.scene.c_str(), e.camera.c_str(), ms.size(),
-                median, p95);
-  }
 }
 
 // The picture as a PNG file. Its alpha is the renderer's scratch value, not coverage: only the
@@ -283,25 +272,16 @@ void keep_still(Player& p, const std::vector<uint8_t>& rgba, int width, int heig
 }
 
 // Keeps the frame just drawn (before the swap), as the mode asks, and moves the frame clock on.
-void capture(Player& p, int32_t t, std::chrono::steady_clock::time_point frame_start) {
+// A benchmark swaps the frame itself, inside its timing; every other mode leaves that to paint.
+void capture(Player& p, int32_t t, std::chrono::steady_clock::time_point frame_start,
+             std::chrono::steady_clock::time_point issued) {
   if (!headless(p)) return;
   const core::DemoContext& ctx = p.ctx;
   if (p.captured == 0) p.capture_started = std::chrono::steady_clock::now();
   ++p.captured;
   if (p.options.mode == PlayerMode::Benchmark) {
-    glFinish();
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start)
-            .count();
-    const core::TimelineEntry* entry = data::timeline_entry_at(ctx, t);
-    if (p.benchmark.empty() || p.benchmark.back().entry != entry) {
-      BenchmarkEntry e;
-      e.entry = entry;
-      e.scene = ctx.current_scene != nullptr ? ctx.current_scene->name : "(nothing)";
-      e.camera = ctx.current_camera != nullptr ? ctx.current_camera->name : "";
-      p.benchmark.push_back(e);
-    }
-    p.benchmark.back().frame_ms.push_back(ms);
+    benchmark_frame(p.benchmark, ctx, t, frame_start, issued,
+                    [&p] { platform::swap_buffers(p.window); });
     show_frame_progress(p, t);
     return;
   }
@@ -364,6 +344,7 @@ void paint(Player& p) {
     ctx.clock_start = static_cast<int32_t>(p.clock());
     t = ctx.start_time;
     data::archive_close();
+    core::load_mark("warm_up");
   }
   platform::make_current(p.window);
   const Rect viewport = picture_viewport(ctx);
@@ -381,6 +362,7 @@ void paint(Player& p) {
   draw_black_bars(ctx);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
+  const auto issued = std::chrono::steady_clock::now();  // the frame's GL calls are all issued
   glFlush();
   if (!ctx.fullscreen) {
     if (std::optional<std::string> rate = p.frame_rate.frame(platform::clock_ms())) {
@@ -393,8 +375,12 @@ void paint(Player& p) {
       platform::window_set_title(p.window, title);
     }
   }
-  capture(p, t, frame_start);
-  platform::swap_buffers(p.window);
+  capture(p, t, frame_start, issued);
+  if (p.options.mode != PlayerMode::Benchmark) platform::swap_buffers(p.window);
+  if (!p.first_frame_shown) {
+    p.first_frame_shown = true;
+    core::load_mark("first_frame");
+  }
 }
 
 void install_hooks(Player& p) {
@@ -446,6 +432,7 @@ int run(Player& p, const PlayerOptions& options) {
   core::DemoContext& ctx = p.ctx;
   p.options = options;
   p.progress = ProgressLine(options.quiet);
+  core::load_times_start();
   const bool display = start_video(headless(p));
   if (!display && options.mode == PlayerMode::Play) {
     throw core::DemoError("",
@@ -460,6 +447,7 @@ int run(Player& p, const PlayerOptions& options) {
   }
   data::archive_load("demo.dat");
   data::script_read_settings(data::kDemoScriptPath, ctx);
+  core::load_mark("archive_and_settings");
   if (ctx.quit_requested) {
     throw core::DemoError(data::kDemoScriptPath, "the demo ends before it starts");
   }
@@ -562,7 +550,9 @@ int run(Player& p, const PlayerOptions& options) {
   const int code = platform::run_event_loop(p.window);
   finish_capture(p);
   if (!p.capture_error.empty()) throw core::DemoError("", p.capture_error);
-  if (options.mode == PlayerMode::Benchmark) print_benchmark(p);
+  if (options.mode == PlayerMode::Benchmark) {
+    std::fputs(benchmark_report(p.benchmark, core::load_times()).c_str(), stdout);
+  }
   return code;
 }
 

@@ -11,6 +11,7 @@
 #include "core/error.h"
 #include "core/gl_ext.h"
 #include "core/gl_names.h"
+#include "core/load_times.h"
 
 namespace zarvo::content {
 
@@ -72,7 +73,11 @@ void texture_load(TextureEntry& entry, const TextureSettings& settings) {
     const std::string path = texture_frame_path(entry, i);
     data::VirtualFile file = data::vfile_open(path.c_str(), "rb");
     const ImageKind kind = image_kind(file);
-    const std::optional<PixelBuffer> pixels = image_decode(entry, file, kind);
+    std::optional<PixelBuffer> pixels;
+    {
+      const core::LoadSpanTimer timer("image_decode");
+      pixels = image_decode(entry, file, kind);
+    }
     data::vfile_rewind(file);
 
     entry.textures[size_t(i)] = core::gl_names::texture();
@@ -80,6 +85,7 @@ void texture_load(TextureEntry& entry, const TextureSettings& settings) {
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
     if (!pixels) continue;  // the failure was reported; the frame stays without an image
     const UploadFormat format = texture_upload_format(entry.bits, kind, settings.texture_format);
+    const core::LoadSpanTimer timer("texture_upload");  // with the driver's mipmaps
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(format.internal_format), entry.width, entry.height, 0,
                  format.source_format, GL_UNSIGNED_BYTE, pixels->data());
   }

@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/benchmark.h"
 #include "data/archive.h"
 #include "effects/scene_settings.h"
 #include "render/color_matrix.h"
@@ -592,21 +594,73 @@ TEST_F(PlayerTest, CaptureWithoutFfmpegSaysSo) {
 }
 
 TEST_F(PlayerTest, BenchmarkReportsEveryTimelineEntry) {
+  // A short run: a line per timeline entry, the empty frame of the window's size and the load
+  // phases, each with numbers that agree with each other (no timing is judged).
   write_timeline_demo();
   std::string said, printed;
-  ASSERT_EQ(play(&said, "--benchmark --fps 20", &printed), 0) << said;
-  // Pair through Left, Pair through Right, then Cube: one line each, under the header.
+  ASSERT_EQ(play(&said, "--benchmark --fps 20 --end 0:1:300", &printed), 0) << said;
+  std::map<std::string, std::vector<std::vector<std::string>>> rows;
   std::istringstream lines(printed);
-  std::string header, line;
-  std::getline(lines, header);
-  EXPECT_NE(header.find("median"), std::string::npos);
-  std::vector<std::string> rows;
-  while (std::getline(lines, line)) rows.push_back(line);
-  ASSERT_GE(rows.size(), 3u) << printed;
-  EXPECT_EQ(rows[0].rfind("Pair", 0), 0u) << printed;
-  EXPECT_NE(rows[0].find("Left"), std::string::npos);
-  EXPECT_NE(rows[1].find("Right"), std::string::npos);
-  EXPECT_NE(printed.find("Cube"), std::string::npos);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> row;
+    for (std::string w; words >> w;) row.push_back(w);
+    ASSERT_FALSE(row.empty()) << printed;
+    if (row[0] != "#") rows[row[0]].push_back(row);
+  }
+  ASSERT_EQ(rows["empty"].size(), 1u) << printed;
+  const std::vector<std::string>& empty = rows["empty"][0];
+  ASSERT_EQ(empty.size(), 5u) << printed;
+  EXPECT_EQ(empty[1], "320x240");
+  const double empty_median = std::stod(empty[3]);
+  EXPECT_GT(empty_median, 0);
+  EXPECT_GE(std::stod(empty[4]), empty_median);
+
+  // Pair through Left, Pair through Right, then Cube.
+  const std::vector<std::vector<std::string>>& entries = rows["entry"];
+  ASSERT_EQ(entries.size(), 3u) << printed;
+  // Each from its first frame: the entry in force is the last that begins before the time.
+  const std::array<std::array<const char*, 3>, 3> expected = {{{"0:00:000", "Pair", "Left"},
+                                                               {"0:00:550", "Pair", "Right"},
+                                                               {"0:01:050", "Cube", "Camera"}}};
+  int frames = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::vector<std::string>& e = entries[i];
+    SCOPED_TRACE(printed);
+    ASSERT_EQ(e.size(), 10u);
+    EXPECT_EQ(e[1], expected[i][0]);
+    EXPECT_EQ(e[8], expected[i][1]);
+    EXPECT_EQ(e[9], expected[i][2]);
+    frames += std::stoi(e[2]);
+    const double median = std::stod(e[3]), p95 = std::stod(e[4]);
+    EXPECT_GT(median, 0);
+    EXPECT_GE(p95, median);
+    // Each frame's submit and wait are parts of it, so their medians are no larger than its.
+    EXPECT_LE(std::stod(e[5]), median);
+    EXPECT_LE(std::stod(e[6]), median);
+    EXPECT_NEAR(std::stod(e[7]), median / empty_median, 0.01 + median / empty_median * 0.01);
+  }
+  EXPECT_EQ(frames, 27);  // 0 to 1300 ms at 50 ms steps
+  EXPECT_GE(std::stoi(empty[2]), frames / kEmptyFrameEvery);
+
+  // Every phase to the first frame, in order, each from the end of the one before.
+  const std::vector<std::string> phases = {
+      "archive_and_settings", "probe_and_window", "gl_state", "scenes_and_objects",
+      "clip_script",          "effects_bind",     "warm_up",  "first_frame"};
+  ASSERT_EQ(rows["load"].size(), phases.size()) << printed;
+  double end = 0;
+  for (size_t i = 0; i < phases.size(); ++i) {
+    const std::vector<std::string>& phase = rows["load"][i];
+    ASSERT_EQ(phase.size(), 4u) << printed;
+    EXPECT_EQ(phase[1], phases[i]);
+    EXPECT_GE(std::stod(phase[2]), 0);
+    end += std::stod(phase[2]);
+    EXPECT_NEAR(std::stod(phase[3]), end, 0.001 * double(i + 1)) << printed;
+  }
+  // The cube's reading and building, timed inside the scene's loading.
+  EXPECT_TRUE(std::any_of(rows["work"].begin(), rows["work"].end(), [](const auto& row) {
+    return row[1] == "object_build";
+  })) << printed;
 }
 
 TEST_F(PlayerTest, GlInfoPrintsTheDriverAndItsTable) {

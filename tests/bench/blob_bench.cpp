@@ -56,7 +56,7 @@ void BM_MetaballField(benchmark::State& state) {
     benchmark::DoNotOptimize(m.grid.value.data());
   }
 }
-BENCHMARK(BM_MetaballField)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MetaballField)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_MetaballMarchingCubes(benchmark::State& state) {
   Metaballs& m = metaballs();
@@ -71,7 +71,7 @@ void BM_MetaballMarchingCubes(benchmark::State& state) {
   state.counters["triangles"] =
       static_cast<double>(triangles) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_MetaballMarchingCubes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MetaballMarchingCubes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The whole processor part of a metaball frame: field, then polygonisation.
 void BM_MetaballsFrameCpu(benchmark::State& state) {
@@ -82,7 +82,7 @@ void BM_MetaballsFrameCpu(benchmark::State& state) {
     benchmark::DoNotOptimize(polygonise(m));
   }
 }
-BENCHMARK(BM_MetaballsFrameCpu)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MetaballsFrameCpu)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 struct Blob {
   BlobPath path;
@@ -125,7 +125,7 @@ void BM_LightBlobFrameCpu(benchmark::State& state) {
     benchmark::DoNotOptimize(b.vertices.data());
   }
 }
-BENCHMARK(BM_LightBlobFrameCpu)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LightBlobFrameCpu)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace zarvo::effects

@@ -83,7 +83,7 @@ void BM_StreamFrame(benchmark::State& state) {
   state.SetLabel(std::string(kRows[state.range(0)]) + ", " + std::to_string(n) + " bubbles");
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_StreamFrame)->DenseRange(0, 15)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StreamFrame)->DenseRange(0, 15)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Every stream of the seabed scene, as one frame moves them.
 void BM_SeabedFrame(benchmark::State& state) {
@@ -102,13 +102,13 @@ void BM_SeabedFrame(benchmark::State& state) {
   state.SetLabel(std::to_string(n) + " bubbles");
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_SeabedFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeabedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The normal texture, made once per run while loading.
 void BM_NormalTexture(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(bubble_texture_bytes().data());
 }
-BENCHMARK(BM_NormalTexture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalTexture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -90,14 +90,14 @@ void BM_RibbonPath(benchmark::State& s) {
   run(s, "ElectroCurve", electro::kRibbonVertices);
 }
 
-BENCHMARK(BM_GridBlob);
-BENCHMARK(BM_GridExp);
-BENCHMARK(BM_GridCos);
-BENCHMARK(BM_GridSin);
-BENCHMARK(BM_GridTan);
-BENCHMARK(BM_GridCot);
-BENCHMARK(BM_GridRing);
-BENCHMARK(BM_RibbonPath);
+BENCHMARK(BM_GridBlob)->UseRealTime();
+BENCHMARK(BM_GridExp)->UseRealTime();
+BENCHMARK(BM_GridCos)->UseRealTime();
+BENCHMARK(BM_GridSin)->UseRealTime();
+BENCHMARK(BM_GridTan)->UseRealTime();
+BENCHMARK(BM_GridCot)->UseRealTime();
+BENCHMARK(BM_GridRing)->UseRealTime();
+BENCHMARK(BM_RibbonPath)->UseRealTime();
 
 // ---- the frame routines on the driver ----
 
@@ -192,9 +192,9 @@ void BM_EmptyFrame(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_SurfaceFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RibbonFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RibbonFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

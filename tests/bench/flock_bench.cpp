@@ -59,7 +59,7 @@ void BM_HerringStep(benchmark::State& state) {
   }
   state.counters["boids"] = 600;
 }
-BENCHMARK(BM_HerringStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HerringStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A loop of `radius` round (cx, cz) at `speed` rad/s as x and z envelopes, keyed every 0.5 s.
 void circle(zarvo::content::EffectInstance& slot, float cx, float cz, float radius, float speed) {
@@ -115,7 +115,7 @@ void BM_SceneFlocksPerFrame(benchmark::State& state) {
   state.counters["boids"] = boids;
   state.SetLabel(state.range(0) == 0 ? "shoal" : "reef");
 }
-BENCHMARK(BM_SceneFlocksPerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFlocksPerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -66,7 +66,8 @@ BENCHMARK(object_geometry_grid)
     ->ArgName("smoothing_degrees")
     ->Arg(0)
     ->Arg(60)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -31,7 +31,7 @@ void BM_SoftBodyStep(benchmark::State& state) {
   }
   state.counters["particles"] = body.particle_count;
 }
-BENCHMARK(BM_SoftBodyStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoftBodyStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace zarvo
