@@ -89,6 +89,8 @@ const char* options_usage() {
          "  --benchmark            play the whole demo headless and report frame times per\n"
          "                         timeline entry\n"
          "  --quiet                no progress lines on the terminal\n"
+         "  --load-times           print how long each phase of the start-up took, up to the\n"
+         "                         first frame drawn\n"
          "  --no-post              draw without glow, depth of field and colour grading, to\n"
          "                         see or time the scenes without them\n"
          "  --gl-info              print the graphics driver and its capability table\n"
@@ -295,6 +297,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
       have_crf = true;
     } else if (arg == "--quiet") {
       o.quiet = true;
+    } else if (arg == "--load-times") {
+      o.load_times = true;
     } else if (arg == "--benchmark") {
       o.mode = PlayerMode::Benchmark;
       ++headless_modes;

@@ -16,6 +16,7 @@
 #include "app/fatal.h"
 #include "app/frame_rate.h"
 #include "app/gamma.h"
+#include "app/load_times.h"
 #include "app/loading.h"
 #include "app/music.h"
 #include "app/options.h"
@@ -75,6 +76,8 @@ struct Player {
   PlaybackControl playback;                // pause and seeks
   std::string title = "ZarvoEngine";       // the window title set last
   std::string rate_title = "ZarvoEngine";  // the frame-rate title, once one was measured
+  LoadTimes load_times;                    // the start-up's phases, for --load-times
+  bool first_frame_timed = false;
 };
 
 // Returns false when no display answered and SDL fell back to the offscreen driver by itself,
@@ -194,9 +197,13 @@ void load(Player& p) {
   gamma_ramp_build(p.gamma.gamma, p.gamma.ramp);
   platform::gamma_set(p.window, p.gamma.ramp);
   gl_state_init(ctx, p.engine);
+  p.load_times.mark("window");
   data::script_load_scenes(data::kDemoScriptPath, ctx);
+  p.load_times.mark("scenes");
   data::clip_script_read(data::kClipScriptPath, ctx);
+  p.load_times.mark("clips");
   effects::effects_bind(ctx);
+  p.load_times.mark("effects");
   ctx.loading = 0;
   ctx.warmup = 1;
 }
@@ -357,6 +364,7 @@ void paint(Player& p) {
   // Seeks move `clock_start` anywhere, -1 included: the player keeps its own note of the start.
   if (!ctx.warmup && !ctx.loading && !p.playing) {
     p.playing = true;
+    p.load_times.mark("warm-up");
     music_start(ctx.music_off != 0, p.music_from_ms);
     p.playback.music = !headless(p) && ctx.music_off == 0;
     p.playback.music_offset = p.music_from_ms - ctx.start_time;
@@ -382,6 +390,11 @@ void paint(Player& p) {
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glFlush();
+  if (p.options.load_times && !p.first_frame_timed) {
+    p.first_frame_timed = true;
+    glFinish();  // the first frame is drawn, not only handed to the driver
+    p.load_times.mark("first frame");
+  }
   if (!ctx.fullscreen) {
     if (std::optional<std::string> rate = p.frame_rate.frame(platform::clock_ms())) {
       p.rate_title = *rate;
@@ -459,6 +472,7 @@ int run(Player& p, const PlayerOptions& options) {
     throw core::DemoError(options.data_dir, "cannot enter the folder");
   }
   data::archive_load("demo.dat");
+  p.load_times.mark("archive");
   data::script_read_settings(data::kDemoScriptPath, ctx);
   if (ctx.quit_requested) {
     throw core::DemoError(data::kDemoScriptPath, "the demo ends before it starts");
@@ -467,6 +481,7 @@ int run(Player& p, const PlayerOptions& options) {
   // Headless runs never play sound, so they open no audio device; a video takes the file itself.
   if (!headless(p)) music_open("demo.mp3");
   probe(p);
+  p.load_times.mark("probe");
 
   if (options.start_ms >= 0) {
     ctx.start_time = options.start_ms;
@@ -563,6 +578,7 @@ int run(Player& p, const PlayerOptions& options) {
   finish_capture(p);
   if (!p.capture_error.empty()) throw core::DemoError("", p.capture_error);
   if (options.mode == PlayerMode::Benchmark) print_benchmark(p);
+  if (options.load_times) std::fputs(load_times_text(p.load_times).c_str(), stderr);
   return code;
 }
 

@@ -36,11 +36,12 @@ struct PlayerOptions {
   // Frame: the demo times of the pictures, in the order given. With several, `out_path` is a
   // pattern with one %d (such as "f%03d.png") that numbers them from 0 in that order.
   std::vector<int32_t> frame_times;
-  std::string out_path;    // Frame and Capture: the file (or pattern) written
-  std::string frames_dir;  // Capture: numbered PNG pictures into this folder instead of a video
-  int crf = -1;            // Capture: the video's quality (ffmpeg's -crf); -1: ffmpeg's default
-  int fps = 30;            // Capture and Benchmark; also the step of a frame step while paused
-  bool quiet = false;      // no progress lines
+  std::string out_path;     // Frame and Capture: the file (or pattern) written
+  std::string frames_dir;   // Capture: numbered PNG pictures into this folder instead of a video
+  int crf = -1;             // Capture: the video's quality (ffmpeg's -crf); -1: ffmpeg's default
+  int fps = 30;             // Capture and Benchmark; also the step of a frame step while paused
+  bool quiet = false;       // no progress lines
+  bool load_times = false;  // print the start-up's phases to the first frame on stderr
 };
 
 // The calendar time, in seconds, that seeds the typed login text's changing digits: the wall
