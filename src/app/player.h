@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/warm_up_helpers.h"
+
 namespace zarvo::app {
 
 // What a run does: play for a viewer, or work headless (offscreen driver, no window, no display
@@ -36,11 +38,15 @@ struct PlayerOptions {
   // Frame: the demo times of the pictures, in the order given. With several, `out_path` is a
   // pattern with one %d (such as "f%03d.png") that numbers them from 0 in that order.
   std::vector<int32_t> frame_times;
-  std::string out_path;     // Frame and Capture: the file (or pattern) written
-  std::string frames_dir;   // Capture: numbered PNG pictures into this folder instead of a video
-  int crf = -1;             // Capture: the video's quality (ffmpeg's -crf); -1: ffmpeg's default
-  int fps = 30;             // Capture and Benchmark; also the step of a frame step while paused
-  bool quiet = false;       // no progress lines
+  std::string out_path;    // Frame and Capture: the file (or pattern) written
+  std::string frames_dir;  // Capture: numbered PNG pictures into this folder instead of a video
+  int crf = -1;            // Capture: the video's quality (ffmpeg's -crf); -1: ffmpeg's default
+  int fps = 30;            // Capture and Benchmark; also the step of a frame step while paused
+  bool quiet = false;      // no progress lines
+  // Helper processes that fill the shader cache ahead of the warm-up; -1: as the machine's
+  // cores allow (see warm_up_helpers.h).
+  int warm_up_helpers = -1;
+  WarmUpPart warm_up_part;  // set in a helper only: its share of the warm-up
   bool load_times = false;  // print the start-up's phases to the first frame on stderr
 };
 
