@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <thread>
 
 #include "app/capture.h"
 #include "app/engine_state.h"
@@ -488,9 +487,8 @@ namespace {
 void start_warm_up_helpers(Player& p) {
   const core::DemoContext& ctx = p.ctx;
   const PlayerOptions& o = p.options;
-  const int helpers = o.warm_up_helpers >= 0
-                          ? o.warm_up_helpers
-                          : warm_up_helper_count_default(std::thread::hardware_concurrency());
+  const int helpers =
+      o.warm_up_helpers >= 0 ? o.warm_up_helpers : warm_up_helper_count_default(usable_cores());
   if (helpers <= 0) return;
   std::error_code error;
   const auto demo_size = std::filesystem::file_size("demo.dat", error);

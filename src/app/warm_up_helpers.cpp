@@ -1,6 +1,7 @@
 #include "app/warm_up_helpers.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -28,6 +29,13 @@ void warm_up_part_range(int part, int parts, int scene_count, int* first, int* e
 int warm_up_helper_count_default(unsigned cores) {
   // Each helper draws on a core of its own; the player keeps half the machine.
   return int(std::clamp<unsigned>(cores / 2, 1, 8)) - 1;
+}
+
+unsigned usable_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return unsigned(std::max(1, CPU_COUNT(&set)));
 }
 
 std::string shader_cache_marker(const std::string& key) {

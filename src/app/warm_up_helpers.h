@@ -28,6 +28,8 @@ void warm_up_part_range(int part, int parts, int scene_count, int* first, int* e
 // How many helpers to start when none were asked for: none on a machine of few cores, where
 // they would slow the player's own loading down more than they save.
 int warm_up_helper_count_default(unsigned cores);
+// The cores this process may run on (its affinity, as taskset sets it), at least 1.
+unsigned usable_cores();
 
 // The file whose presence says that the shader cache already holds the programs of a run keyed
 // by `key` (driver strings, settings, demo file): kept inside the driver's cache folder, so that

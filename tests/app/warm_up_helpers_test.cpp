@@ -2,6 +2,9 @@
 #include "app/warm_up_helpers.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <optional>
@@ -34,6 +37,17 @@ TEST(WarmUpHelpers, NoneOnFewCoresAndAtMostSeven) {
   for (const auto& [cores, helpers] : cases) {
     EXPECT_EQ(warm_up_helper_count_default(cores), helpers) << cores << " cores";
   }
+  // A process held to two cores (taskset) counts two, whatever the machine has.
+  cpu_set_t all, two;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&two);
+  for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && n < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &two), ++n;
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+  const unsigned held = usable_cores();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(held, std::min(2u, unsigned(CPU_COUNT(&all))));
 }
 
 // Sets or clears an environment variable for the scope, then puts back what was there.
