@@ -5,7 +5,6 @@
 #include <sched.h>
 
 #include <algorithm>
-
 #include <cstdlib>
 #include <optional>
 #include <string>
