@@ -1,6 +1,7 @@
 #include "app/player.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -466,7 +467,17 @@ void install_hooks(Player& p) {
     // The player shows the same failure; its helper keeps quiet.
     if (!warm_up_helper(p)) platform::message_box(message, content::kImageFailureCaption);
   });
-  ctx.hooks.render_scene_frame = render::render_scene_frame;
+  ctx.hooks.render_scene_frame = [](core::DemoContext& ctx, int32_t time_ms) {
+    if (!ctx.warmup) {
+      render::render_scene_frame(ctx, time_ms);
+      return;
+    }
+    // A warm-up frame is drawn for the programs its draws compile; the loading bar is drawn over
+    // its picture at once. Nothing reads it back, so the rasteriser need not fill it.
+    glEnable(GL_RASTERIZER_DISCARD);
+    render::render_scene_frame(ctx, time_ms);
+    glDisable(GL_RASTERIZER_DISCARD);
+  };
   render::render_passes().objects = render::draw_scene_objects;
   data::archive_set_open_hook([&p](int steps) {
     if (!p.ctx.warmup && p.ctx.hooks.loading_tick) p.ctx.hooks.loading_tick(steps);
