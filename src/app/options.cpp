@@ -93,7 +93,7 @@ const char* options_usage() {
          "                         first frame drawn\n"
          "  --warm-up-helpers N    processes that compile the scenes' programs ahead of the\n"
          "                         warm-up while the shader cache lacks them (default: by the\n"
-         "                         cores, none below four; 0: none)\n"
+         "                         cores and scenes, none below four cores; 0: none)\n"
          "  --no-post              draw without glow, depth of field and colour grading, to\n"
          "                         see or time the scenes without them\n"
          "  --gl-info              print the graphics driver and its capability table\n"

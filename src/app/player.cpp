@@ -498,9 +498,8 @@ namespace {
 void start_warm_up_helpers(Player& p) {
   const core::DemoContext& ctx = p.ctx;
   const PlayerOptions& o = p.options;
-  const int helpers =
-      o.warm_up_helpers >= 0 ? o.warm_up_helpers : warm_up_helper_count_default(usable_cores());
-  if (helpers <= 0) return;
+  const int parts = warm_up_parts(o.warm_up_helpers, usable_cores(), ctx.scene_count);
+  if (parts <= 1) return;
   std::error_code error;
   const auto demo_size = std::filesystem::file_size("demo.dat", error);
   const auto demo_time = std::filesystem::last_write_time("demo.dat", error);
@@ -526,7 +525,7 @@ void start_warm_up_helpers(Player& p) {
       "--anisotropy",
       std::to_string(ctx.texture_settings.anisotropy)};
   if (ctx.post_passes == 0) arguments.push_back("--no-post");
-  warm_up_helpers_start(p.helpers, arguments, helpers + 1, ctx.texture_settings.texture_format,
+  warm_up_helpers_start(p.helpers, arguments, parts, ctx.texture_settings.texture_format,
                         platform::video_driver());
 }
 

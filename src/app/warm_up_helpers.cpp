@@ -31,6 +31,13 @@ int warm_up_helper_count_default(unsigned cores) {
   return int(std::clamp<unsigned>(cores / 2, 1, 8)) - 1;
 }
 
+int warm_up_parts(int asked, unsigned cores, int scene_count) {
+  const int parts =
+      asked >= 0 ? asked + 1
+                 : std::min(warm_up_helper_count_default(cores) + 1, scene_count / kScenesPerShare);
+  return std::max(1, std::min(parts, scene_count));
+}
+
 unsigned usable_cores() {
   cpu_set_t set;
   CPU_ZERO(&set);

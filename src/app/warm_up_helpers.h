@@ -28,6 +28,15 @@ void warm_up_part_range(int part, int parts, int scene_count, int* first, int* e
 // How many helpers to start when none were asked for: none on a machine of few cores, where
 // they would slow the player's own loading down more than they save.
 int warm_up_helper_count_default(unsigned cores);
+
+// A helper loads the whole demo before it draws its share: by default each share has at least
+// this many scenes, so that a small demo is warmed up by the player alone.
+constexpr int kScenesPerShare = 3;
+
+// Into how many shares the warm-up of `scene_count` scenes is cut (1: no helpers): `asked` + 1
+// with helpers asked for (-1: none asked), else by the cores and kScenesPerShare; never more
+// shares than scenes.
+int warm_up_parts(int asked, unsigned cores, int scene_count);
 // The cores this process may run on (its affinity, as taskset sets it), at least 1.
 unsigned usable_cores();
 

@@ -36,6 +36,24 @@ TEST(WarmUpHelpers, NoneOnFewCoresAndAtMostSeven) {
   for (const auto& [cores, helpers] : cases) {
     EXPECT_EQ(warm_up_helper_count_default(cores), helpers) << cores << " cores";
   }
+  struct Parts {
+    int asked;
+    unsigned cores;
+    int scenes, parts;
+  };
+  const Parts shares[] = {
+      {-1, 16, 26, 8},  // the sample: seven helpers
+      {-1, 16, 9, 3},   // three scenes a share at least
+      {-1, 16, 5, 1},   // a small demo: the player alone
+      {-1, 2, 26, 1},   // two cores: no helpers
+      {2, 2, 26, 3},    // asked for: as many as asked
+      {5, 16, 3, 3},    // but never more shares than scenes
+      {0, 16, 26, 1},  {-1, 16, 0, 1},
+  };
+  for (const Parts& c : shares) {
+    EXPECT_EQ(warm_up_parts(c.asked, c.cores, c.scenes), c.parts)
+        << c.asked << " asked, " << c.cores << " cores, " << c.scenes << " scenes";
+  }
   // A process held to two cores (taskset) counts two, whatever the machine has.
   cpu_set_t all, two;
   ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
