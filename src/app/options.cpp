@@ -89,6 +89,11 @@ const char* options_usage() {
          "  --benchmark            play the whole demo headless and report the load phases\n"
          "                         and frame times per timeline entry beside an empty frame\n"
          "  --quiet                no progress lines on the terminal\n"
+         "  --load-times           print how long each phase of the start-up took, up to the\n"
+         "                         first frame drawn\n"
+         "  --warm-up-helpers N    processes that compile the scenes' programs ahead of the\n"
+         "                         warm-up while the shader cache lacks them (default: by the\n"
+         "                         cores and scenes, none below four cores; 0: none)\n"
          "  --no-post              draw without glow, depth of field and colour grading, to\n"
          "                         see or time the scenes without them\n"
          "  --gl-info              print the graphics driver and its capability table\n"
@@ -114,8 +119,14 @@ namespace {
 
 // Options that take a value, as "--opt value" or "--opt=value".
 constexpr std::string_view kValueOptions[] = {
-    "--data",  "--size", "--samples", "--anisotropy", "--start",      "--end", "--duration",
-    "--frame", "--out",  "--capture", "--fps",        "--frames-out", "--crf",
+    "--data",         "--size",
+    "--samples",      "--anisotropy",
+    "--start",        "--end",
+    "--duration",     "--frame",
+    "--out",          "--capture",
+    "--fps",          "--frames-out",
+    "--crf",          "--warm-up-helpers",
+    "--warm-up-part",
 };
 
 bool takes_value(std::string_view name) {
@@ -295,6 +306,20 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
       have_crf = true;
     } else if (arg == "--quiet") {
       o.quiet = true;
+    } else if (arg == "--load-times") {
+      o.load_times = true;
+    } else if (arg == "--warm-up-helpers") {
+      if (!parse_count(value, &o.warm_up_helpers, 0, 15)) {
+        return fail("--warm-up-helpers takes a count from 0 to 15, not \"" + value_text + "\"");
+      }
+    } else if (arg == "--warm-up-part") {
+      // Internal: what the player gives a helper it starts.
+      WarmUpPart& w = o.warm_up_part;
+      if (std::sscanf(value, "%d,%d,%d", &w.part, &w.parts, &w.texture_format) != 3 ||
+          w.parts < 2 || w.parts > 16 || w.part < 1 || w.part >= w.parts || w.texture_format < 0 ||
+          w.texture_format > 2) {
+        return fail("--warm-up-part is given by the player to its helpers only");
+      }
     } else if (arg == "--benchmark") {
       o.mode = PlayerMode::Benchmark;
       ++headless_modes;

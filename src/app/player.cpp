@@ -1,6 +1,7 @@
 #include "app/player.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +72,8 @@ struct Player {
   PlaybackControl playback;                // pause and seeks
   std::string title = "ZarvoEngine";       // the window title set last
   std::string rate_title = "ZarvoEngine";  // the frame-rate title, once one was measured
+  WarmUpHelpers helpers;                   // running while the warm-up goes on
+  std::string cache_marker;                // written when the warm-up is done; empty: none
 };
 
 // Returns false when no display answered and SDL fell back to the offscreen driver by itself,
@@ -173,6 +176,11 @@ void release_gl_names(Player& p) {
   core::gl_names::release_all();
 }
 
+// A helper process that draws a share of the warm-up only (warm_up_helpers.h).
+bool warm_up_helper(const Player& p) {
+  return p.options.warm_up_part.parts > 0;
+}
+
 // Window creation: everything is loaded here, behind the loading bar.
 void load(Player& p) {
   core::DemoContext& ctx = p.ctx;
@@ -181,15 +189,16 @@ void load(Player& p) {
   ctx.progress_total = kLoadingSteps;
   ctx.warmup = 0;
   ctx.loading = 1;
-  platform::window_raise(p.window);
+  const bool shown = !warm_up_helper(p);  // a helper's window stays hidden
+  if (shown) platform::window_raise(p.window);
   platform::window_set_geometry(p.window, (ctx.screen_width - ctx.width) / 2,
                                 (ctx.screen_height - ctx.height) / 2, ctx.width, ctx.height + 1);
-  platform::window_show(p.window);
+  if (shown) platform::window_show(p.window);
   platform::repaint(p.window);
   platform::make_current(p.window);
   core::load_mark("probe_and_window");
   gamma_ramp_build(p.gamma.gamma, p.gamma.ramp);
-  platform::gamma_set(p.window, p.gamma.ramp);
+  if (shown) platform::gamma_set(p.window, p.gamma.ramp);
   gl_state_init(ctx, p.engine);
   core::load_mark("gl_state");
   data::script_load_scenes(data::kDemoScriptPath, ctx);
@@ -198,14 +207,24 @@ void load(Player& p) {
   core::load_mark("clip_script");
   effects::effects_bind(ctx);
   core::load_mark("effects_bind");
+  if (warm_up_helper(p)) {
+    const WarmUpPart& part = p.options.warm_up_part;
+    int first = 0, end = 0;
+    warm_up_part_range(part.part, part.parts,
+                       int(std::min<int64_t>(ctx.scene_count, int64_t(ctx.scenes.size()))), &first,
+                       &end);
+    ctx.warmup_scene = first;
+    ctx.scene_count = end;  // the warm-up ends there; the helper ends with it
+  }
   ctx.loading = 0;
   ctx.warmup = 1;
 }
 
 // Headless runs follow a frame clock instead of the process clock.
+bool headless(const Player& p);
 bool headless(const Player& p) {
   return p.options.mode == PlayerMode::Frame || p.options.mode == PlayerMode::Capture ||
-         p.options.mode == PlayerMode::Benchmark;
+         p.options.mode == PlayerMode::Benchmark || warm_up_helper(p);
 }
 
 void finish_capture(Player& p) {
@@ -336,7 +355,15 @@ void paint(Player& p) {
   int32_t t = playback_time(p.playback, ctx, p.clock());
   // Seeks move `clock_start` anywhere, -1 included: the player keeps its own note of the start.
   if (!ctx.warmup && !ctx.loading && !p.playing) {
+    if (warm_up_helper(p)) {
+      shutdown(p);
+      return;
+    }
     p.playing = true;
+    warm_up_helpers_stop(p.helpers);
+    if (!p.cache_marker.empty()) {
+      if (FILE* f = std::fopen(p.cache_marker.c_str(), "w")) std::fclose(f);
+    }
     music_start(ctx.music_off != 0, p.music_from_ms);
     p.playback.music = !headless(p) && ctx.music_off == 0;
     p.playback.music_offset = p.music_from_ms - ctx.start_time;
@@ -364,6 +391,9 @@ void paint(Player& p) {
   glEnable(GL_CULL_FACE);
   const auto issued = std::chrono::steady_clock::now();  // the frame's GL calls are all issued
   glFlush();
+  if (p.options.load_times && !p.first_frame_shown) {
+    glFinish();  // the first frame is drawn, not only handed to the driver
+  }
   if (!ctx.fullscreen) {
     if (std::optional<std::string> rate = p.frame_rate.frame(platform::clock_ms())) {
       p.rate_title = *rate;
@@ -408,11 +438,22 @@ void install_hooks(Player& p) {
     return std::span<const int32_t>(mesh.layer_textures, static_cast<size_t>(mesh.layer_count));
   };
   gl_hooks_install(ctx);
-  content::image_set_failure_hook([](const std::string& file, const std::string& message) {
+  content::image_set_failure_hook([&p](const std::string& file, const std::string& message) {
     (void)file;
-    platform::message_box(message, content::kImageFailureCaption);
+    // The player shows the same failure; its helper keeps quiet.
+    if (!warm_up_helper(p)) platform::message_box(message, content::kImageFailureCaption);
   });
-  ctx.hooks.render_scene_frame = render::render_scene_frame;
+  ctx.hooks.render_scene_frame = [](core::DemoContext& ctx, int32_t time_ms) {
+    if (!ctx.warmup) {
+      render::render_scene_frame(ctx, time_ms);
+      return;
+    }
+    // A warm-up frame is drawn for the programs its draws compile; the loading bar is drawn over
+    // its picture at once. Nothing reads it back, so the rasteriser need not fill it.
+    glEnable(GL_RASTERIZER_DISCARD);
+    render::render_scene_frame(ctx, time_ms);
+    glDisable(GL_RASTERIZER_DISCARD);
+  };
   render::render_passes().objects = render::draw_scene_objects;
   data::archive_set_open_hook([&p](int steps) {
     if (!p.ctx.warmup && p.ctx.hooks.loading_tick) p.ctx.hooks.loading_tick(steps);
@@ -428,12 +469,50 @@ int64_t calendar_seconds(PlayerMode mode) {
 
 namespace {
 
+// With the shader cache lacking this run's programs, helpers compile the later scenes' programs
+// while the player loads and warms up the first ones (warm_up_helpers.h).
+void start_warm_up_helpers(Player& p) {
+  const core::DemoContext& ctx = p.ctx;
+  const PlayerOptions& o = p.options;
+  const int parts = warm_up_parts(o.warm_up_helpers, usable_cores(), ctx.scene_count);
+  if (parts <= 1) return;
+  std::error_code error;
+  const auto demo_size = std::filesystem::file_size("demo.dat", error);
+  const auto demo_time = std::filesystem::last_write_time("demo.dat", error);
+  const auto program_time = std::filesystem::last_write_time("/proc/self/exe", error);
+  char settings[160];
+  std::snprintf(settings, sizeof settings, "%dx%d s%d a%d t%d p%u %s %llu %lld %lld", ctx.width,
+                ctx.height, ctx.samples, ctx.texture_settings.anisotropy,
+                ctx.texture_settings.texture_format, ctx.post_passes,
+                platform::video_driver().c_str(), static_cast<unsigned long long>(demo_size),
+                static_cast<long long>(demo_time.time_since_epoch().count()),
+                static_cast<long long>(program_time.time_since_epoch().count()));
+  p.cache_marker =
+      shader_cache_marker(ctx.caps->renderer + "|" + ctx.caps->version + "|" + settings);
+  if (p.cache_marker.empty() || std::filesystem::exists(p.cache_marker, error)) return;
+  std::vector<std::string> arguments = {
+      "--data",
+      ".",
+      "--quiet",
+      "--size",
+      std::to_string(ctx.width) + "x" + std::to_string(ctx.height),
+      "--samples",
+      std::to_string(ctx.samples),
+      "--anisotropy",
+      std::to_string(ctx.texture_settings.anisotropy)};
+  if (ctx.post_passes == 0) arguments.push_back("--no-post");
+  warm_up_helpers_start(p.helpers, arguments, parts, ctx.texture_settings.texture_format,
+                        platform::video_driver());
+}
+
 int run(Player& p, const PlayerOptions& options) {
   core::DemoContext& ctx = p.ctx;
   p.options = options;
   p.progress = ProgressLine(options.quiet);
   core::load_times_start();
-  const bool display = start_video(headless(p));
+  if (warm_up_helper(p)) warm_up_helper_follow_parent();
+  // A helper draws with the driver its player named for it.
+  const bool display = start_video(headless(p) && !warm_up_helper(p));
   if (!display && options.mode == PlayerMode::Play) {
     throw core::DemoError("",
                           "no display to play on (neither DISPLAY nor WAYLAND_DISPLAY answers); "
@@ -500,6 +579,11 @@ int run(Player& p, const PlayerOptions& options) {
     ctx.texture_settings.texture_format = p.choices.texture_format;
     ctx.texture_settings.anisotropy = p.choices.anisotropy;
   }
+  if (warm_up_helper(p)) {
+    ctx.texture_settings.texture_format = options.warm_up_part.texture_format;
+  } else {
+    start_warm_up_helpers(p);
+  }
 
   // Full screen: the display changes before the window that fills it exists. A display without
   // the mode says so and the demo plays in a window of that size.
@@ -539,6 +623,7 @@ int run(Player& p, const PlayerOptions& options) {
   desc.width = ctx.width;
   desc.height = ctx.height;
   desc.popup = ctx.fullscreen != 0;
+  desc.hidden = warm_up_helper(p);
   platform::ContextAttributes attributes;
   attributes.color_bits = ctx.color_bits;
   attributes.depth_bits = ctx.depth_bits;
@@ -553,6 +638,7 @@ int run(Player& p, const PlayerOptions& options) {
   if (options.mode == PlayerMode::Benchmark) {
     std::fputs(benchmark_report(p.benchmark, core::load_times()).c_str(), stdout);
   }
+  if (options.load_times) std::fputs(load_report(core::load_times()).c_str(), stderr);
   return code;
 }
 
@@ -566,11 +652,12 @@ int player_run(const PlayerOptions& options) {
   } catch (const RunCancelled&) {
     code = platform::signal_exit_code();
   } catch (const core::DemoError& error) {
-    code = report_failure(error);
+    code = warm_up_helper(player) ? 1 : report_failure(error);
   } catch (const std::exception& error) {
     // Whatever else a reader ran into (memory, say) ends the run the same way.
-    code = report_failure(core::DemoError("", error.what()));
+    code = warm_up_helper(player) ? 1 : report_failure(core::DemoError("", error.what()));
   }
+  warm_up_helpers_stop(player.helpers);
   shutdown(player);
   release_gl_names(player);
   platform::shutdown();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/warm_up_helpers.h"
+
 namespace zarvo::app {
 
 // What a run does: play for a viewer, or work headless (offscreen driver, no window, no display
@@ -41,6 +43,11 @@ struct PlayerOptions {
   int crf = -1;            // Capture: the video's quality (ffmpeg's -crf); -1: ffmpeg's default
   int fps = 30;            // Capture and Benchmark; also the step of a frame step while paused
   bool quiet = false;      // no progress lines
+  // Helper processes that fill the shader cache ahead of the warm-up; -1: as the machine's
+  // cores allow (see warm_up_helpers.h).
+  int warm_up_helpers = -1;
+  WarmUpPart warm_up_part;  // set in a helper only: its share of the warm-up
+  bool load_times = false;  // print the start-up's phases to the first frame on stderr
 };
 
 // The calendar time, in seconds, that seeds the typed login text's changing digits: the wall

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "content/lwo_reader.h"
+#include "content/mipmap.h"
 #include "core/error.h"
 #include "core/gl_ext.h"
 #include "core/gl_names.h"
@@ -82,12 +83,15 @@ void texture_load(TextureEntry& entry, const TextureSettings& settings) {
 
     entry.textures[size_t(i)] = core::gl_names::texture();
     glBindTexture(GL_TEXTURE_2D, entry.textures[size_t(i)]);
+    if (pixels) {
+      const UploadFormat format = texture_upload_format(entry.bits, kind, settings.texture_format);
+      const core::LoadSpanTimer timer("texture_upload");  // with the mip levels
+      texture_image_with_mipmaps(GLint(format.internal_format), format.source_format, entry.width,
+                                 entry.height, entry.bits / 8, pixels->data());
+    }
+    // Set once the levels exist, so that the driver does not build them again; a later change of
+    // the picture still regenerates them. A failed frame (reported) stays without an image.
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
-    if (!pixels) continue;  // the failure was reported; the frame stays without an image
-    const UploadFormat format = texture_upload_format(entry.bits, kind, settings.texture_format);
-    const core::LoadSpanTimer timer("texture_upload");  // with the driver's mipmaps
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format.internal_format), entry.width, entry.height, 0,
-                 format.source_format, GL_UNSIGNED_BYTE, pixels->data());
   }
 }
 

@@ -61,6 +61,13 @@ TEST(Options, SettingsModesAndTimes) {
   EXPECT_EQ(parse({"--gl-info"}).player.mode, PlayerMode::GlInfo);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
+  EXPECT_EQ(parse({}).player.warm_up_helpers, -1);
+  EXPECT_EQ(parse({"--warm-up-helpers", "3"}).player.warm_up_helpers, 3);
+  const ParsedOptions helper = parse({"--warm-up-part", "2,4,1"});
+  EXPECT_EQ(helper.player.warm_up_part.part, 2);
+  EXPECT_EQ(helper.player.warm_up_part.parts, 4);
+  EXPECT_EQ(helper.player.warm_up_part.texture_format, 1);
+  EXPECT_EQ(parse({}).player.warm_up_part.parts, 0) << "the player is no helper";
   // A setting on its own skips the dialog too: it would be ignored otherwise.
   EXPECT_TRUE(parse({"--size", "320x240"}).player.no_setup);
 }
@@ -184,6 +191,11 @@ TEST(Options, Refusals) {
       {"--frame", "0:1:0", "--out", "f.png", "--capture", "v.mp4"},
       {"--benchmark", "--gl-info"},
       {"--frame", "0:1:0", "--out", ""},
+      {"--warm-up-helpers", "16"},
+      {"--warm-up-part", "0,2,0"},  // share 0 is the player's own
+      {"--warm-up-part", "2,2,0"},
+      {"--warm-up-part", "1,2"},
+      {"--warm-up-part", "1,2,3"},
   };
   for (const auto& args : bad) {
     const ParsedOptions o = parse(args);

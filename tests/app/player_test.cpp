@@ -188,7 +188,8 @@ class PlayerTest : public ::testing::Test {
     return b.size() < 2000 ? 0 : double(loud) / double(b.size() / 2);
   }
 
-  std::string settings = "--windowed --size 320x240";  // what every run is given
+  // What every run is given. Helpers that compile ahead have a test of their own.
+  std::string settings = "--windowed --size 320x240 --warm-up-helpers 0";
   test::TempDir temp{"zarvo_player"};
   fs::path dir = temp.path();
 };
@@ -661,6 +662,46 @@ TEST_F(PlayerTest, BenchmarkReportsEveryTimelineEntry) {
   EXPECT_TRUE(std::any_of(rows["work"].begin(), rows["work"].end(), [](const auto& row) {
     return row[1] == "object_build";
   })) << printed;
+}
+
+// Helpers that compile a share of the warm-up each, with the shader cache empty: the picture is
+// the one drawn without them, and the cache gets the note that it holds the run's programs. A
+// helper by itself draws its share into the cache and ends, without a note.
+TEST_F(PlayerTest, WarmUpHelpersFillTheCacheAndLeaveThePictureAsItIs) {
+  write_timeline_demo();
+  const auto cache_files = [](const fs::path& cache, const std::string& prefix) {
+    int count = 0;
+    if (!fs::exists(cache)) return count;
+    for (const auto& f : fs::recursive_directory_iterator(cache)) {
+      if (f.is_regular_file() && f.path().filename().string().rfind(prefix, 0) == 0) ++count;
+    }
+    return count;
+  };
+  const auto cache_of = [this](const char* name) {
+    return "MESA_SHADER_CACHE_DIR='" + (dir / name).string() + "'";
+  };
+  std::string said;
+  const fs::path alone = dir / "alone.png", helped = dir / "helped.png";
+  ASSERT_EQ(play(&said, "--frame 0:0:250 --out '" + alone.string() + "'", nullptr,
+                 cache_of("cache_alone")),
+            0)
+      << said;
+  EXPECT_EQ(cache_files(dir / "cache_alone", "zarvo-warm-"), 0) << "no helpers, no note";
+  settings = "--windowed --size 320x240 --warm-up-helpers 2";
+  ASSERT_EQ(play(&said, "--frame 0:0:250 --out '" + helped.string() + "'", nullptr,
+                 cache_of("cache_helped")),
+            0)
+      << said;
+  EXPECT_EQ(test::read_png(alone).pixels, test::read_png(helped).pixels);
+  EXPECT_EQ(cache_files(dir / "cache_helped", "zarvo-warm-"), 1);
+
+  settings = "--windowed --size 320x240";
+  ASSERT_EQ(play(&said, "--warm-up-part 1,2,0 --load-times", nullptr, cache_of("cache_helper")), 0)
+      << said;
+  EXPECT_NE(said.find("effects"), std::string::npos) << said;
+  EXPECT_EQ(said.find("first frame"), std::string::npos) << "the helper went on to play: " << said;
+  EXPECT_GT(cache_files(dir / "cache_helper", ""), 0) << "the helper compiled nothing";
+  EXPECT_EQ(cache_files(dir / "cache_helper", "zarvo-warm-"), 0);
 }
 
 TEST_F(PlayerTest, GlInfoPrintsTheDriverAndItsTable) {

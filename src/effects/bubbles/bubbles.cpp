@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/envelope.h"
+#include "content/mipmap.h"
 #include "content/scene.h"
 #include "core/gl_ext.h"
 #include "core/gl_names.h"
@@ -141,15 +142,16 @@ void make_texture(const content::TextureSettings& settings) {
   glBindTexture(GL_TEXTURE_2D, g_shared.texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
   if (settings.anisotropy != 0) {
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
                     static_cast<float>(settings.anisotropy));
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kBubbleTextureSize, kBubbleTextureSize, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, rgba.data());
+  content::texture_image_with_mipmaps(GL_RGBA, GL_RGBA, kBubbleTextureSize, kBubbleTextureSize, 4,
+                                      rgba.data());
+  // After the levels, so that the driver does not build them once more.
+  glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
