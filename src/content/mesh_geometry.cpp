@@ -2,6 +2,7 @@
 // vertex layout. Load time only.
 #include "content/mesh_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -54,8 +55,8 @@ void normalize(float* v) {
   }
 }
 
-LwoUv uv_of(const LwoPoint& point, int32_t map) {
-  for (const LwoUv& uv : point.uvs) {
+LwoUv uv_of(const LwoObject& object, const LwoPoint& point, int32_t map) {
+  for (const LwoUv& uv : object.uvs_of(point)) {
     if (uv.map == map) return uv;
   }
   return {};
@@ -98,6 +99,10 @@ struct SurfaceWelder {
     const bool smooth = surface.smoothing_angle > 0;
     const bool bump = out.bump_layer != 0;
     out.indices.reserve(out.triangles.size() * 3);
+    // Room for every corner a vertex of its own (the most there can be), so that adding one
+    // never moves the rest.
+    out.vertices.reserve(std::min(out.triangles.size() * 3, size_t(kMaxSurfaceVertices)) *
+                         size_t(out.layout.floats));
     for (int32_t t : out.triangles) {
       const LwoTriangle& triangle = object.triangles[size_t(t)];
       for (int corner = 0; corner < 3; ++corner) {
@@ -121,18 +126,22 @@ struct SurfaceWelder {
   // this corner's triangle.
   void smoothed_frame(const LwoTriangle& triangle, int32_t p, bool bump, float* normal,
                       float* tangent) const {
-    for (int k = 0; k < 3; ++k) normal[k] = tangent[k] = 0;
-    const LwoPoint& point = object.points[size_t(p)];
-    for (int32_t i = 0; i < point.triangle_count; ++i) {
-      const LwoTriangle& other = object.triangles[size_t(point.triangles[i])];
-      if (dot(other.normal, triangle.normal) <= surface.smoothing_cos) continue;
-      for (int k = 0; k < 3; ++k) normal[k] += other.normal[k];
+    // The sums stay in locals: stores through `normal` could alias the triangles read.
+    const float own[3] = {triangle.normal[0], triangle.normal[1], triangle.normal[2]};
+    const float limit = surface.smoothing_cos;
+    float n[3] = {0, 0, 0}, g[3] = {0, 0, 0};
+    for (int32_t t : object.triangles_of(object.points[size_t(p)])) {
+      const LwoTriangle& other = object.triangles[size_t(t)];
+      if (dot(other.normal, own) <= limit) continue;
+      for (int k = 0; k < 3; ++k) n[k] += other.normal[k];
       if (bump) {
-        for (int k = 0; k < 3; ++k) tangent[k] += other.tangent[k];
+        for (int k = 0; k < 3; ++k) g[k] += other.tangent[k];
       }
     }
-    normalize(normal);
-    normalize(tangent);
+    normalize(n);
+    if (bump) normalize(g);  // a zero sum stays zero
+    std::memcpy(normal, n, sizeof n);
+    std::memcpy(tangent, g, sizeof g);
   }
 
   // The first vertex made for point `p` in this surface whose normal matches, or -1.
@@ -175,7 +184,7 @@ struct SurfaceWelder {
     }
     for (int32_t j = 0; j < out.layer_count; ++j) {
       if ((out.layer_flags[j] & LAYER_UV) == 0) continue;
-      const LwoUv uv = uv_of(point, surface.layers[j].uv_map);
+      const LwoUv uv = uv_of(object, point, surface.layers[j].uv_map);
       vertex[l.uvs + 2 * j] = uv.u;
       vertex[l.uvs + 2 * j + 1] = uv.v;
     }
@@ -224,7 +233,7 @@ void triangle_tangents(LwoObject& object, int32_t uv_map) {
     LwoUv uv[3];
     for (int k = 0; k < 3; ++k) {
       p[k] = &object.points[size_t(t.corners[k])];
-      uv[k] = uv_of(*p[k], uv_map);
+      uv[k] = uv_of(object, *p[k], uv_map);
     }
     const float s1 = uv[0].u - uv[1].u, t1 = uv[0].v - uv[1].v;
     const float s2 = uv[0].u - uv[2].u, t2 = uv[0].v - uv[2].v;
@@ -245,6 +254,12 @@ ObjectGeometry object_geometry(LwoObject& object, const std::string& name) {
   g.skinned = object.weight_map_last >= 0;
   const int32_t surface_count = object.surface_count;
   g.surfaces.resize(size_t(surface_count));
+  std::vector<int32_t> per_surface(size_t(surface_count), 0);
+  for (const LwoTriangle& t : object.triangles) {
+    if (t.surface < surface_count) ++per_surface[t.surface];
+  }
+  for (int32_t s = 0; s < surface_count; ++s)
+    g.surfaces[size_t(s)].triangles.reserve(per_surface[size_t(s)]);
   for (size_t t = 0; t < object.triangles.size(); ++t) {
     const uint16_t s = object.triangles[t].surface;
     if (s < surface_count) g.surfaces[s].triangles.push_back(int32_t(t));

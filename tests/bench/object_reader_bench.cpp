@@ -47,9 +47,8 @@ std::string refusal(const ObjectFile& f) {
 }
 
 bool ends_with_lwo(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-    return char(std::tolower(c));
-  });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   return name.size() > 4 && name.compare(name.size() - 4, 4, ".lwo") == 0;
 }
 
@@ -97,11 +96,19 @@ const aiScene* assimp_import(const ObjectFile& f, unsigned flags) {
 }
 
 void ours(benchmark::State& state, const ObjectFile* f) {
+  int32_t points = 0, triangles = 0, vertices = 0;
   for (auto _ : state) {
     std::unique_ptr<content::LwoObject> o = content::lwo_read_bytes(f->bytes, f->name);
     content::ObjectGeometry g = content::object_geometry(*o, f->name);
     benchmark::DoNotOptimize(g.surfaces.data());
+    points = o->point_count;
+    triangles = o->triangle_count;
+    vertices = 0;
+    for (const content::SurfaceGeometry& s : g.surfaces) vertices += s.vertex_count();
   }
+  state.counters["points"] = points;
+  state.counters["triangles"] = triangles;
+  state.counters["vertices"] = vertices;
 }
 
 void ours_read(benchmark::State& state, const ObjectFile* f) {
@@ -163,7 +170,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::fprintf(out, " %7.2f %7.2f\n", join / our, plain / our);
         lowest = lowest == 0 ? join / our : std::min(lowest, join / our);
       } else {
-        std::fprintf(out, " %15s\n", "assimp refuses");
+        std::fprintf(out, " %15s\n", "no assimp run");
       }
     }
     if (lowest > 0) std::fprintf(out, "%s lowest against assimp with joining: %.2f\n", tag, lowest);

@@ -329,6 +329,7 @@ TEST(MeshGeometry, BumpLayersMustShareOneUvMap) {
 struct HandObject {
   std::unique_ptr<LwoObject> object = std::make_unique<LwoObject>();
   HandObject() {
+    object->surfaces.resize(1);
     object->surface_count = 1;
     object->weight_map_last = -1;
   }
