@@ -425,6 +425,33 @@ TEST(LwoReader, ATriangleWithNoAreaHasAZeroNormal) {
   for (float n : o->triangles[2].normal) EXPECT_EQ(n, 0);
 }
 
+// Maps may list points in any order and a point more than once: each point still gets its
+// coordinates grouped, in map order and within a map in file order, and its triangles in file
+// order, one entry per corner that names it.
+TEST(LwoReader, GroupsEachPointsUvsAndTrianglesWhateverTheOrderOfTheLists) {
+  lw::LwoObjectDesc fixture = small_object();
+  fixture.triangles.push_back({{3, 3, 1}, 0});
+  fixture.uv_maps = {{"A", {{3, 0.5f, 0}, {0, 0.25f, 0}, {3, 0.75f, 0}}},
+                     {"B", {{1, 1, 0}, {3, 2, 0}}}};
+  auto o = read(fixture);
+  auto us = [&](int point) {
+    std::vector<std::pair<int32_t, float>> out;
+    for (const LwoUv& uv : o->uvs_of(o->points[point])) out.push_back({uv.map, uv.u});
+    return out;
+  };
+  using Uvs = std::vector<std::pair<int32_t, float>>;
+  EXPECT_EQ(us(0), (Uvs{{0, 0.25f}}));
+  EXPECT_EQ(us(1), (Uvs{{1, 1.0f}}));
+  EXPECT_EQ(us(2), Uvs{});
+  EXPECT_EQ(us(3), (Uvs{{0, 0.5f}, {0, 0.75f}, {1, 2.0f}}));
+  auto triangles = [&](int point) {
+    std::span<const int32_t> t = o->triangles_of(o->points[point]);
+    return std::vector<int32_t>(t.begin(), t.end());
+  };
+  EXPECT_EQ(triangles(1), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(triangles(3), (std::vector<int32_t>{1, 2, 2}));
+}
+
 TEST(LwoReader, FindsClipsByTheIndexTheirChunkGives) {
   // LightWave numbers clips from 1; other writers (AC3D) from 0, and "IMAG" follows suit.
   lw::LwoObjectDesc fixture = small_object();
