@@ -12,6 +12,9 @@ namespace zarvo::content {
 
 namespace {
 
+// Floats of the largest vertex: position, normal, two weights, tangent, binormal, 8 UV pairs.
+constexpr int32_t kMaxVertexFloats = 6 + 4 + 6 + 2 * kMaxLayers;
+
 // Stored and wanted normals closer than this in cosine share a vertex.
 constexpr float kWeldTolerance = 0.0001f;
 // Texture-space areas below this give no tangent direction.
@@ -72,7 +75,10 @@ std::string surface_label(const LwoSurface& surface, int32_t index) {
 struct PointVertices {
   std::vector<int32_t> first, last, count;  // per point
   std::vector<int32_t> next;                // per vertex of the current surface
-  std::vector<int32_t> touched;             // points with vertices in the current surface
+  // Per vertex of the current surface: the smoothing set (SurfaceWelder::smoothing_set) whose
+  // normal made it, or 0 when that normal does not weld with itself (zero or not a number).
+  std::vector<uint64_t> smoothing;
+  std::vector<int32_t> touched;  // points with vertices in the current surface
 
   explicit PointVertices(size_t points) : first(points, -1), last(points, -1), count(points, 0) {}
 
@@ -83,6 +89,7 @@ struct PointVertices {
     }
     touched.clear();
     next.clear();
+    smoothing.clear();
   }
 };
 
@@ -101,38 +108,77 @@ struct SurfaceWelder {
     out.indices.reserve(out.triangles.size() * 3);
     // Room for every corner a vertex of its own (the most there can be), so that adding one
     // never moves the rest.
-    out.vertices.reserve(std::min(out.triangles.size() * 3, size_t(kMaxSurfaceVertices)) *
-                         size_t(out.layout.floats));
+    const size_t most = std::min(out.triangles.size() * 3, size_t(kMaxSurfaceVertices));
+    out.vertices.reserve(most * size_t(out.layout.floats));
+    chains.next.reserve(most);
+    chains.smoothing.reserve(most);
     for (int32_t t : out.triangles) {
       const LwoTriangle& triangle = object.triangles[size_t(t)];
       for (int corner = 0; corner < 3; ++corner) {
         const int32_t p = triangle.corners[corner];
-        float normal[3], tangent[3];
-        if (smooth) {
-          smoothed_frame(triangle, p, bump, normal, tangent);
-        } else {
-          std::memcpy(normal, triangle.normal, sizeof normal);
-          std::memcpy(tangent, triangle.tangent, sizeof tangent);
-        }
-        int32_t v = find_vertex(p, normal);
-        if (v < 0) v = add_vertex(p, normal, tangent);
-        out.indices.push_back(uint16_t(v));
+        out.indices.push_back(
+            uint16_t(smooth ? smoothed_vertex(triangle, p, bump) : flat_vertex(triangle, p)));
       }
     }
     chains.reset();
   }
 
+  int32_t flat_vertex(const LwoTriangle& triangle, int32_t p) {
+    float normal[3], tangent[3];
+    std::memcpy(normal, triangle.normal, sizeof normal);
+    std::memcpy(tangent, triangle.tangent, sizeof tangent);
+    const int32_t v = find_vertex(p, normal);
+    return v >= 0 ? v : add_vertex(p, normal, tangent, 0);
+  }
+
+  // A smoothed corner's normal depends only on which of the point's triangles take part, so a
+  // corner whose set made a vertex of the point before gets that vertex without the sums: the
+  // same normal would weld to it first, as nothing made before it matched that normal.
+  int32_t smoothed_vertex(const LwoTriangle& triangle, int32_t p, bool bump) {
+    const LwoPoint& point = object.points[size_t(p)];
+    const uint64_t set = smoothing_set(triangle, point);
+    if (set != 0) {
+      for (int32_t v = chains.first[size_t(p)]; v >= 0; v = chains.next[size_t(v)]) {
+        if (chains.smoothing[size_t(v)] == set) return v;
+      }
+    }
+    float normal[3], tangent[3];
+    smoothed_frame(triangle, point, set, bump, normal, tangent);
+    const int32_t v = find_vertex(p, normal);
+    if (v >= 0) return v;
+    const bool welds_with_itself = std::fabs(dot(normal, normal) - 1) < kWeldTolerance;
+    return add_vertex(p, normal, tangent, welds_with_itself ? set : 0);
+  }
+
+  // Bit i set: the point's i-th triangle faces within the smoothing angle of this corner's
+  // triangle. 0 for a point of more triangles than bits (no read object has one).
+  uint64_t smoothing_set(const LwoTriangle& triangle, const LwoPoint& point) const {
+    static_assert(kMaxPointTriangles <= 64);
+    if (point.triangle_count > 64) return 0;
+    const float own[3] = {triangle.normal[0], triangle.normal[1], triangle.normal[2]};
+    const float limit = surface.smoothing_cos;
+    uint64_t set = 0, bit = 1;
+    for (int32_t t : object.triangles_of(point)) {
+      if (!(dot(object.triangles[size_t(t)].normal, own) <= limit)) set |= bit;
+      bit <<= 1;
+    }
+    return set;
+  }
+
   // Sums over the point's triangles (of any surface) that face within the smoothing angle of
-  // this corner's triangle.
-  void smoothed_frame(const LwoTriangle& triangle, int32_t p, bool bump, float* normal,
-                      float* tangent) const {
+  // this corner's triangle: those of `set`, or when it is 0 those found by their normals.
+  void smoothed_frame(const LwoTriangle& triangle, const LwoPoint& point, uint64_t set, bool bump,
+                      float* normal, float* tangent) const {
     // The sums stay in locals: stores through `normal` could alias the triangles read.
     const float own[3] = {triangle.normal[0], triangle.normal[1], triangle.normal[2]};
     const float limit = surface.smoothing_cos;
     float n[3] = {0, 0, 0}, g[3] = {0, 0, 0};
-    for (int32_t t : object.triangles_of(object.points[size_t(p)])) {
+    uint64_t bit = 1;
+    for (int32_t t : object.triangles_of(point)) {
       const LwoTriangle& other = object.triangles[size_t(t)];
-      if (dot(other.normal, own) <= limit) continue;
+      const bool in = set != 0 ? (set & bit) != 0 : !(dot(other.normal, own) <= limit);
+      bit <<= 1;
+      if (!in) continue;
       for (int k = 0; k < 3; ++k) n[k] += other.normal[k];
       if (bump) {
         for (int k = 0; k < 3; ++k) g[k] += other.tangent[k];
@@ -154,7 +200,7 @@ struct SurfaceWelder {
     return -1;
   }
 
-  int32_t add_vertex(int32_t p, const float* normal, const float* tangent) {
+  int32_t add_vertex(int32_t p, const float* normal, const float* tangent, uint64_t smoothing) {
     const int32_t v = int32_t(chains.next.size());
     if (v >= kMaxSurfaceVertices) {
       throw core::DemoError(name, surface_label(surface, index) + " needs more than " +
@@ -167,9 +213,8 @@ struct SurfaceWelder {
     }
     const VertexLayout& l = out.layout;
     const LwoPoint& point = object.points[size_t(p)];
-    const size_t at = out.vertices.size();
-    out.vertices.resize(at + size_t(l.floats), 0.0f);
-    float* vertex = out.vertices.data() + at;
+    // Made whole on the stack, then appended in one copy.
+    float vertex[kMaxVertexFloats] = {};
     std::memcpy(vertex, point.position, sizeof point.position);
     std::memcpy(vertex + 3, normal, 3 * sizeof(float));
     if (l.weights >= 0) {
@@ -188,8 +233,10 @@ struct SurfaceWelder {
       vertex[l.uvs + 2 * j] = uv.u;
       vertex[l.uvs + 2 * j + 1] = uv.v;
     }
+    out.vertices.insert(out.vertices.end(), vertex, vertex + l.floats);
 
     chains.next.push_back(-1);
+    chains.smoothing.push_back(smoothing);
     if (chains.first[size_t(p)] < 0) {
       chains.first[size_t(p)] = v;
       chains.touched.push_back(p);
