@@ -48,10 +48,7 @@ class Cursor {
   }
 
   void need(size_t n) const {
-    if (n > remaining()) {
-      fail("needs " + std::to_string(n) + " more bytes, " + std::to_string(remaining()) +
-           " left in it");
-    }
+    if (n > remaining()) short_of(n);
   }
   void skip(size_t n) {
     need(n);
@@ -86,7 +83,7 @@ class Cursor {
   // which no object within the contract holds.
   uint32_t vx(const char* what) {
     need(1);
-    if (bytes_[pos_] == 0xFF) fail(std::string("4-byte ") + what + " index is not supported");
+    if (bytes_[pos_] == 0xFF) wide_index(what);
     return u16();
   }
 
@@ -131,6 +128,14 @@ class Cursor {
   }
 
  private:
+  // Failures are out of line, so that the reads that check for them stay small enough to inline.
+  [[noreturn, gnu::cold, gnu::noinline]] void wide_index(const char* what) const {
+    fail(std::string("4-byte ") + what + " index is not supported");
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] void short_of(size_t n) const {
+    fail("needs " + std::to_string(n) + " more bytes, " + std::to_string(remaining()) +
+         " left in it");
+  }
   void fit(size_t size, const std::string& label) const {
     if (size > remaining()) {
       fail(label + " of " + std::to_string(size) + " bytes runs past its parent (" +
@@ -348,12 +353,15 @@ void read_box(ObjectReader& r, Cursor& c) {
   for (float& x : r.object.bounding_box) x = c.f32();
 }
 
-LwoPoint& point_at(ObjectReader& r, Cursor& c) {
+[[noreturn, gnu::cold, gnu::noinline]] void point_out_of_range(const Cursor& c, uint32_t index,
+                                                               int32_t points) {
+  c.fail("point index " + std::to_string(index) + " out of range (" + std::to_string(points) +
+         " points)");
+}
+
+inline LwoPoint& point_at(ObjectReader& r, Cursor& c) {
   uint32_t index = c.vx("point");
-  if (index >= uint32_t(r.object.point_count)) {
-    c.fail("point index " + std::to_string(index) + " out of range (" +
-           std::to_string(r.object.point_count) + " points)");
-  }
+  if (index >= uint32_t(r.object.point_count)) point_out_of_range(c, index, r.object.point_count);
   return r.object.points[index];
 }
 
@@ -413,7 +421,8 @@ void read_polygons(ObjectReader& r, Cursor& c) {
       c.fail("polygon " + std::to_string(index) + " has " + std::to_string(corners) +
              " corners; only triangles are supported");
     }
-    LwoTriangle t;
+    // Made in place: a copy of the whole record per triangle cost more than its arithmetic.
+    LwoTriangle& t = o.triangles.emplace_back();
     const float* p[3];
     for (int k = 0; k < 3; ++k) {
       LwoPoint& point = point_at(r, c);
@@ -435,7 +444,6 @@ void read_polygons(ObjectReader& r, Cursor& c) {
     if (length > 0) {
       for (int k = 0; k < 3; ++k) t.normal[k] = n[k] / length;
     }
-    o.triangles.push_back(t);
   }
   o.triangle_count = int32_t(o.triangles.size());
   r.triangle_tag.assign(o.triangles.size(), kNoTag);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "core/error.h"
 
@@ -93,6 +94,66 @@ struct PointVertices {
   }
 };
 
+// Per corner of a triangle on a smoothed surface: which of its point's triangles face within the
+// smoothing angle of it (bit i: the point's i-th triangle), so its normal sums those. The sets are
+// made point by point, from one dot product per pair of the point's triangles (dot products are
+// symmetric to the bit), rather than one per pair and corner. 0 for a point of more triangles
+// than bits (no read object has one) or of no smoothed surface: it is then summed as it stands.
+struct SmoothingSets {
+  std::vector<uint64_t> by_entry;     // per entry of object.point_triangles
+  std::vector<int32_t> corner_entry;  // per triangle corner: its entry
+
+  uint64_t of(int32_t triangle, int corner) const {
+    return by_entry[size_t(corner_entry[3 * size_t(triangle) + size_t(corner)])];
+  }
+
+  SmoothingSets(const LwoObject& object) {
+    const int32_t surface_count = object.surface_count;
+    bool any = false;
+    for (int32_t s = 0; s < surface_count; ++s) any = any || object.surfaces[s].smoothing_angle > 0;
+    if (!any) return;
+    // The entries of each point in the order the reader made them: triangle by triangle, corner
+    // by corner.
+    corner_entry.resize(3 * object.triangles.size());
+    std::vector<int32_t> filled(object.points.size(), 0);
+    for (size_t t = 0; t < object.triangles.size(); ++t) {
+      for (int k = 0; k < 3; ++k) {
+        const LwoPoint& point = object.points[size_t(object.triangles[t].corners[k])];
+        corner_entry[3 * t + size_t(k)] =
+            point.triangle_first + filled[size_t(object.triangles[t].corners[k])]++;
+      }
+    }
+    by_entry.assign(object.point_triangles.size(), 0);
+    static_assert(kMaxPointTriangles <= 64);
+    float normals[64][3], limits[64];
+    for (const LwoPoint& point : object.points) {
+      const int32_t n = point.triangle_count;
+      if (n > 64) continue;
+      bool smoothed = false;
+      for (int32_t i = 0; i < n; ++i) {
+        const LwoTriangle& t =
+            object.triangles[size_t(object.point_triangles[size_t(point.triangle_first + i)])];
+        std::memcpy(normals[i], t.normal, sizeof normals[i]);
+        const bool smooths =
+            t.surface < surface_count && object.surfaces[t.surface].smoothing_angle > 0;
+        // Corners of unsmoothed surfaces take no set: no dot product passes this limit.
+        limits[i] = smooths ? object.surfaces[t.surface].smoothing_cos
+                            : std::numeric_limits<float>::infinity();
+        smoothed = smoothed || smooths;
+      }
+      if (!smoothed) continue;
+      uint64_t* set = by_entry.data() + point.triangle_first;
+      for (int32_t i = 0; i < n; ++i) {
+        for (int32_t j = i; j < n; ++j) {
+          const float d = dot(normals[j], normals[i]);
+          if (!(d <= limits[i])) set[i] |= uint64_t(1) << j;
+          if (!(d <= limits[j])) set[j] |= uint64_t(1) << i;
+        }
+      }
+    }
+  }
+};
+
 // Welds the corners of one surface's triangles into `out.vertices` and `out.indices`.
 struct SurfaceWelder {
   const LwoObject& object;
@@ -101,6 +162,7 @@ struct SurfaceWelder {
   const LwoSurface& surface;
   int32_t index;  // of the surface, for messages
   SurfaceGeometry& out;
+  const SmoothingSets& sets;
 
   void run() {
     const bool smooth = surface.smoothing_angle > 0;
@@ -116,8 +178,9 @@ struct SurfaceWelder {
       const LwoTriangle& triangle = object.triangles[size_t(t)];
       for (int corner = 0; corner < 3; ++corner) {
         const int32_t p = triangle.corners[corner];
-        out.indices.push_back(
-            uint16_t(smooth ? smoothed_vertex(triangle, p, bump) : flat_vertex(triangle, p)));
+        out.indices.push_back(uint16_t(smooth
+                                           ? smoothed_vertex(triangle, p, sets.of(t, corner), bump)
+                                           : flat_vertex(triangle, p)));
       }
     }
     chains.reset();
@@ -134,9 +197,8 @@ struct SurfaceWelder {
   // A smoothed corner's normal depends only on which of the point's triangles take part, so a
   // corner whose set made a vertex of the point before gets that vertex without the sums: the
   // same normal would weld to it first, as nothing made before it matched that normal.
-  int32_t smoothed_vertex(const LwoTriangle& triangle, int32_t p, bool bump) {
+  int32_t smoothed_vertex(const LwoTriangle& triangle, int32_t p, uint64_t set, bool bump) {
     const LwoPoint& point = object.points[size_t(p)];
-    const uint64_t set = smoothing_set(triangle, point);
     if (set != 0) {
       for (int32_t v = chains.first[size_t(p)]; v >= 0; v = chains.next[size_t(v)]) {
         if (chains.smoothing[size_t(v)] == set) return v;
@@ -148,21 +210,6 @@ struct SurfaceWelder {
     if (v >= 0) return v;
     const bool welds_with_itself = std::fabs(dot(normal, normal) - 1) < kWeldTolerance;
     return add_vertex(p, normal, tangent, welds_with_itself ? set : 0);
-  }
-
-  // Bit i set: the point's i-th triangle faces within the smoothing angle of this corner's
-  // triangle. 0 for a point of more triangles than bits (no read object has one).
-  uint64_t smoothing_set(const LwoTriangle& triangle, const LwoPoint& point) const {
-    static_assert(kMaxPointTriangles <= 64);
-    if (point.triangle_count > 64) return 0;
-    const float own[3] = {triangle.normal[0], triangle.normal[1], triangle.normal[2]};
-    const float limit = surface.smoothing_cos;
-    uint64_t set = 0, bit = 1;
-    for (int32_t t : object.triangles_of(point)) {
-      if (!(dot(object.triangles[size_t(t)].normal, own) <= limit)) set |= bit;
-      bit <<= 1;
-    }
-    return set;
   }
 
   // Sums over the point's triangles (of any surface) that face within the smoothing angle of
@@ -332,9 +379,10 @@ ObjectGeometry object_geometry(LwoObject& object, const std::string& name) {
 
   if (g.bump_uv_map >= 0) triangle_tangents(object, g.bump_uv_map);
 
+  const SmoothingSets sets(object);
   PointVertices chains(object.points.size());
   for (int32_t s = 0; s < surface_count; ++s) {
-    SurfaceWelder{object, name, chains, object.surfaces[s], s, g.surfaces[size_t(s)]}.run();
+    SurfaceWelder{object, name, chains, object.surfaces[s], s, g.surfaces[size_t(s)], sets}.run();
   }
   return g;
 }
