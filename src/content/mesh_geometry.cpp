@@ -100,11 +100,16 @@ struct PointVertices {
 // symmetric to the bit), rather than one per pair and corner. 0 for a point of more triangles
 // than bits (no read object has one) or of no smoothed surface: it is then summed as it stands.
 struct SmoothingSets {
-  std::vector<uint64_t> by_entry;     // per entry of object.point_triangles
-  std::vector<int32_t> corner_entry;  // per triangle corner: its entry
+  std::vector<uint64_t> by_entry;  // per entry of object.point_triangles
 
-  uint64_t of(int32_t triangle, int corner) const {
-    return by_entry[size_t(corner_entry[3 * size_t(triangle) + size_t(corner)])];
+  // The set of `triangle`'s corner at `point`. A triangle that names the point twice has two
+  // entries with one set.
+  uint64_t of(const LwoObject& object, const LwoPoint& point, int32_t triangle) const {
+    const int32_t* entries = object.point_triangles.data() + point.triangle_first;
+    for (int32_t i = 0; i < point.triangle_count; ++i) {
+      if (entries[i] == triangle) return by_entry[size_t(point.triangle_first + i)];
+    }
+    return 0;
   }
 
   SmoothingSets(const LwoObject& object) {
@@ -112,17 +117,6 @@ struct SmoothingSets {
     bool any = false;
     for (int32_t s = 0; s < surface_count; ++s) any = any || object.surfaces[s].smoothing_angle > 0;
     if (!any) return;
-    // The entries of each point in the order the reader made them: triangle by triangle, corner
-    // by corner.
-    corner_entry.resize(3 * object.triangles.size());
-    std::vector<int32_t> filled(object.points.size(), 0);
-    for (size_t t = 0; t < object.triangles.size(); ++t) {
-      for (int k = 0; k < 3; ++k) {
-        const LwoPoint& point = object.points[size_t(object.triangles[t].corners[k])];
-        corner_entry[3 * t + size_t(k)] =
-            point.triangle_first + filled[size_t(object.triangles[t].corners[k])]++;
-      }
-    }
     by_entry.assign(object.point_triangles.size(), 0);
     static_assert(kMaxPointTriangles <= 64);
     float normals[64][3], limits[64];
@@ -178,9 +172,8 @@ struct SurfaceWelder {
       const LwoTriangle& triangle = object.triangles[size_t(t)];
       for (int corner = 0; corner < 3; ++corner) {
         const int32_t p = triangle.corners[corner];
-        out.indices.push_back(uint16_t(smooth
-                                           ? smoothed_vertex(triangle, p, sets.of(t, corner), bump)
-                                           : flat_vertex(triangle, p)));
+        out.indices.push_back(
+            uint16_t(smooth ? smoothed_vertex(triangle, p, t, bump) : flat_vertex(triangle, p)));
       }
     }
     chains.reset();
@@ -197,8 +190,9 @@ struct SurfaceWelder {
   // A smoothed corner's normal depends only on which of the point's triangles take part, so a
   // corner whose set made a vertex of the point before gets that vertex without the sums: the
   // same normal would weld to it first, as nothing made before it matched that normal.
-  int32_t smoothed_vertex(const LwoTriangle& triangle, int32_t p, uint64_t set, bool bump) {
+  int32_t smoothed_vertex(const LwoTriangle& triangle, int32_t p, int32_t t, bool bump) {
     const LwoPoint& point = object.points[size_t(p)];
+    const uint64_t set = sets.of(object, point, t);
     if (set != 0) {
       for (int32_t v = chains.first[size_t(p)]; v >= 0; v = chains.next[size_t(v)]) {
         if (chains.smoothing[size_t(v)] == set) return v;
