@@ -112,7 +112,7 @@ struct SmoothingSets {
     return 0;
   }
 
-  SmoothingSets(const LwoObject& object) {
+  explicit SmoothingSets(const LwoObject& object) {
     const int32_t surface_count = object.surface_count;
     bool any = false;
     for (int32_t s = 0; s < surface_count; ++s) any = any || object.surfaces[s].smoothing_angle > 0;
@@ -130,7 +130,7 @@ struct SmoothingSets {
         std::memcpy(normals[i], t.normal, sizeof normals[i]);
         const bool smooths =
             t.surface < surface_count && object.surfaces[t.surface].smoothing_angle > 0;
-        // Corners of unsmoothed surfaces take no set: no dot product passes this limit.
+        // Corners of unsmoothed surfaces never use their set; the limit only keeps it small.
         limits[i] = smooths ? object.surfaces[t.surface].smoothing_cos
                             : std::numeric_limits<float>::infinity();
         smoothed = smoothed || smooths;
