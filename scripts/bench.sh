@@ -7,10 +7,11 @@
 # 1280x960 (three runs each).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh bench
 benches=(mesh_geometry_bench render_bench post_bench clip_bench flock_bench swarm_frame_bench
   electro_bench blob_bench blob_scene_bench fractal_bench fractal_frame_bench bubble_motion_bench
-  softbody_bench softbody_scene_bench)
+  softbody_bench softbody_scene_bench
+  object_reader_bench)
 targets=(--target zarvo --target zarvo_sample_demo)
 for b in "${benches[@]}"; do targets+=(--target "$b"); done
 scripts/build.sh "${targets[@]}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian or Ubuntu packages the project needs: with "play", those that building and
-# playing need; with no argument, also those of the tests. Idempotent: installs only what is
-# missing. Needs root or sudo; without either it says what to run as root and stops.
-# Usage: scripts/install-deps.sh [play]
+# playing need; with no argument, also those of the tests; with "bench", also those that only
+# the benchmarks compare with. Idempotent: installs only what is missing. Needs root or sudo;
+# without either it says what to run as root and stops.
+# Usage: scripts/install-deps.sh [play|bench]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,12 +29,17 @@ tests=(
   # headless window tests (xdotool types into them)
   xvfb xdotool
 )
+bench=(
+  # assimp's library and headers: object_reader_bench times its import against our reader
+  libassimp-dev
+)
 
 case "${1:-}" in
   play) packages=("${play[@]}") ;;
   "") packages=("${play[@]}" "${tests[@]}") ;;
+  bench) packages=("${play[@]}" "${tests[@]}" "${bench[@]}") ;;
   *)
-    echo "usage: $0 [play]" >&2
+    echo "usage: $0 [play|bench]" >&2
     exit 2
     ;;
 esac
@@ -101,7 +107,7 @@ fi
 
 # libFuzzer's runtime belongs to one clang version: Debian packages it as libclang-rt-N-dev, some
 # Ubuntu releases inside libclang-common-N-dev. Take the one of the clang that is installed.
-if [ -z "${1:-}" ] && command -v clang >/dev/null && ! scripts/fuzzer-runtime.sh; then
+if [ "${1:-}" != play ] && command -v clang >/dev/null && ! scripts/fuzzer-runtime.sh; then
   major="$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)"
   runtime="libclang-rt-${major}-dev"
   if [ -n "$major" ] && apt-cache show "$runtime" >/dev/null 2>&1 && ! installed "$runtime"; then

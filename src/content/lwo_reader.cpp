@@ -15,26 +15,40 @@ namespace {
 
 constexpr int kNoTag = -1;
 
+// A chunk or sub-chunk identifier, its four bytes read big-endian.
+using ChunkId = uint32_t;
+
+constexpr ChunkId fourcc(const char (&id)[5]) {
+  return ChunkId(uint8_t(id[0])) << 24 | ChunkId(uint8_t(id[1])) << 16 |
+         ChunkId(uint8_t(id[2])) << 8 | ChunkId(uint8_t(id[3]));
+}
+
+// The four bytes of `id` as they stand in the file.
+std::string id_text(ChunkId id) {
+  const char bytes[4] = {char(id >> 24), char(id >> 16), char(id >> 8), char(id)};
+  return std::string(bytes, 4);
+}
+
 // Big-endian reads over one chunk or sub-chunk. Every read is checked against the bytes the
-// chunk holds, so no input can move it outside its parent.
+// chunk holds, so no input can move it outside its parent. A cursor names its bytes by a label
+// that outlives it, plus the id of a sub-chunk within them; the message text is only made when
+// something fails.
 class Cursor {
  public:
-  Cursor(std::span<const uint8_t> bytes, const std::string& file, std::string chunk)
-      : bytes_(bytes), file_(&file), chunk_(std::move(chunk)) {}
+  Cursor(std::span<const uint8_t> bytes, const std::string& file, const std::string& label,
+         ChunkId sub = 0)
+      : bytes_(bytes), file_(&file), label_(&label), sub_(sub) {}
 
   size_t remaining() const { return bytes_.size() - pos_; }
   bool at_end() const { return pos_ == bytes_.size(); }
-  const std::string& chunk() const { return chunk_; }
+  std::string chunk() const { return sub_ == 0 ? *label_ : *label_ + " " + id_text(sub_); }
 
   [[noreturn]] void fail(const std::string& problem) const {
-    throw core::DemoError(*file_, chunk_ + ": " + problem);
+    throw core::DemoError(*file_, chunk() + ": " + problem);
   }
 
   void need(size_t n) const {
-    if (n > remaining()) {
-      fail("needs " + std::to_string(n) + " more bytes, " + std::to_string(remaining()) +
-           " left in it");
-    }
+    if (n > remaining()) short_of(n);
   }
   void skip(size_t n) {
     need(n);
@@ -58,22 +72,18 @@ class Cursor {
   int16_t i16() { return int16_t(u16()); }
   uint32_t u32() {
     need(4);
-    uint32_t hi = u16();
-    return hi << 16 | u16();
+    const uint8_t* b = bytes_.data() + pos_;
+    pos_ += 4;
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
   }
   float f32() { return std::bit_cast<float>(u32()); }
-  std::string id() {
-    need(4);
-    std::string v(reinterpret_cast<const char*>(&bytes_[pos_]), 4);
-    pos_ += 4;
-    return v;
-  }
+  ChunkId id() { return u32(); }
 
   // A point, polygon or clip index. The 4-byte form only exists for indices of 65280 and up,
   // which no object within the contract holds.
   uint32_t vx(const char* what) {
     need(1);
-    if (bytes_[pos_] == 0xFF) fail(std::string("4-byte ") + what + " index is not supported");
+    if (bytes_[pos_] == 0xFF) wide_index(what);
     return u16();
   }
 
@@ -93,26 +103,51 @@ class Cursor {
     return v;
   }
 
-  // The next `size` bytes as a cursor of their own, labelled `chunk`; `take` also moves past
-  // them, `peek` does not.
-  Cursor peek(size_t size, std::string chunk) const {
-    if (size > remaining()) {
-      fail(chunk + " of " + std::to_string(size) + " bytes runs past its parent (" +
-           std::to_string(remaining()) + " bytes left)");
-    }
-    return Cursor(bytes_.subspan(pos_, size), *file_, std::move(chunk));
+  // The next `size` bytes as a cursor of their own, labelled `label` (which must outlive it);
+  // `take` also moves past them, `peek` does not.
+  Cursor peek(size_t size, const std::string& label) const {
+    fit(size, label);
+    return Cursor(bytes_.subspan(pos_, size), *file_, label);
   }
-  Cursor take(size_t size, std::string chunk) {
-    Cursor c = peek(size, std::move(chunk));
+  Cursor take(size_t size, const std::string& label) {
+    Cursor c = peek(size, label);
+    pos_ += size;
+    return c;
+  }
+  Cursor peek(size_t, std::string&&) const = delete;
+  Cursor take(size_t, std::string&&) = delete;
+  // The same for a sub-chunk `id` of this chunk, labelled after it.
+  Cursor peek_sub(size_t size, ChunkId id) const {
+    if (size > remaining()) fit(size, chunk() + " " + id_text(id));
+    return Cursor(bytes_.subspan(pos_, size), *file_, *label_, id);
+  }
+  Cursor take_sub(size_t size, ChunkId id) {
+    Cursor c = peek_sub(size, id);
     pos_ += size;
     return c;
   }
 
  private:
+  // Failures are out of line, so that the reads that check for them stay small enough to inline.
+  [[noreturn, gnu::cold, gnu::noinline]] void wide_index(const char* what) const {
+    fail(std::string("4-byte ") + what + " index is not supported");
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] void short_of(size_t n) const {
+    fail("needs " + std::to_string(n) + " more bytes, " + std::to_string(remaining()) +
+         " left in it");
+  }
+  void fit(size_t size, const std::string& label) const {
+    if (size > remaining()) {
+      fail(label + " of " + std::to_string(size) + " bytes runs past its parent (" +
+           std::to_string(remaining()) + " bytes left)");
+    }
+  }
+
   std::span<const uint8_t> bytes_;
   size_t pos_ = 0;
   const std::string* file_;
-  std::string chunk_;
+  const std::string* label_;
+  ChunkId sub_;
 };
 
 void copy_name(char* out, const std::string& name) {
@@ -123,6 +158,9 @@ void copy_name(char* out, const std::string& name) {
 
 constexpr const char* kChannelNames[kChannelCount] = {"COLR", "REFL", "SPEC", "TRAN", "TRNL",
                                                       "BUMP", "DIFF", "LUMI", "GLOS", "RIND"};
+constexpr ChunkId kChannelIds[kChannelCount] = {
+    fourcc("COLR"), fourcc("REFL"), fourcc("SPEC"), fourcc("TRAN"), fourcc("TRNL"),
+    fourcc("BUMP"), fourcc("DIFF"), fourcc("LUMI"), fourcc("GLOS"), fourcc("RIND")};
 
 // What the walk has seen: chunks of a lower rank may not follow chunks of a higher one.
 enum Rank {
@@ -144,6 +182,12 @@ struct ObjectReader {
   std::vector<int32_t> tag_surface;    // per tag: the surface it names, or -1
   std::vector<int32_t> triangle_tag;   // per triangle: its tag from "PTAG SURF", or kNoTag
   std::vector<uint32_t> clip_numbers;  // per clip: the index the file gives it
+  // Texture coordinates in file order, with their points; placed per point after the walk.
+  struct PointUv {
+    int32_t point;
+    LwoUv uv;
+  };
+  std::vector<PointUv> point_uvs;
   int rank = -1;
   bool seen[kRankBox + 1] = {};
   bool polygons_read = false;
@@ -171,7 +215,7 @@ int32_t shininess_from_glossiness(float g) {
 }
 
 struct SubChunkRule {
-  const char* id;
+  ChunkId id;
   // Block headers: only their own header is read, the sub-chunks they nest follow in the same
   // walk and apply to the layer opened last.
   bool header;
@@ -179,61 +223,61 @@ struct SubChunkRule {
 };
 
 const SubChunkRule kSubChunkRules[] = {
-    {"COLR", false,
+    {fourcc("COLR"), false,
      [](SurfaceContext& s, Cursor& c) {
        for (int i = 0; i < 3; ++i) s.surface.color[i] = c.f32();
        s.surface.color[3] = 1;
      }},
-    {"DIFF", false, [](SurfaceContext& s, Cursor& c) { s.surface.diffuse = c.f32(); }},
-    {"TRAN", false, [](SurfaceContext& s, Cursor& c) { s.surface.color[3] = c.f32(); }},
-    {"SPEC", false, [](SurfaceContext& s, Cursor& c) { s.surface.specularity = c.f32(); }},
-    {"GLOS", false,
+    {fourcc("DIFF"), false, [](SurfaceContext& s, Cursor& c) { s.surface.diffuse = c.f32(); }},
+    {fourcc("TRAN"), false, [](SurfaceContext& s, Cursor& c) { s.surface.color[3] = c.f32(); }},
+    {fourcc("SPEC"), false, [](SurfaceContext& s, Cursor& c) { s.surface.specularity = c.f32(); }},
+    {fourcc("GLOS"), false,
      [](SurfaceContext& s, Cursor& c) {
        s.surface.shininess = shininess_from_glossiness(c.f32());
      }},
-    {"GVAL", false, [](SurfaceContext& s, Cursor& c) { s.surface.glow = c.f32(); }},
-    {"LINE", false, [](SurfaceContext& s, Cursor&) { s.surface.line = 1; }},
-    {"SMAN", false,
+    {fourcc("GVAL"), false, [](SurfaceContext& s, Cursor& c) { s.surface.glow = c.f32(); }},
+    {fourcc("LINE"), false, [](SurfaceContext& s, Cursor&) { s.surface.line = 1; }},
+    {fourcc("SMAN"), false,
      [](SurfaceContext& s, Cursor& c) {
        s.surface.smoothing_angle = c.f32();
        s.surface.smoothing_cos = std::cos(s.surface.smoothing_angle);
      }},
-    {"BLOK", true,
+    {fourcc("BLOK"), true,
      [](SurfaceContext& s, Cursor& c) {
        if (s.surface.layer_count >= kMaxLayers) {
          c.fail("more than " + std::to_string(kMaxLayers) + " texture layers");
        }
        s.surface.layers[s.surface.layer_count++] = LwoLayer{};
      }},
-    {"IMAP", true,
+    {fourcc("IMAP"), true,
      [](SurfaceContext& s, Cursor& c) {
        s.layer(c);
        c.string(c.remaining() + 1, "ordinal");
      }},
-    {"TMAP", true, [](SurfaceContext& s, Cursor& c) { s.layer(c); }},
-    {"OPAC", false,
+    {fourcc("TMAP"), true, [](SurfaceContext& s, Cursor& c) { s.layer(c); }},
+    {fourcc("OPAC"), false,
      [](SurfaceContext& s, Cursor& c) {
        LwoLayer& l = s.layer(c);
        l.opacity_type = uint8_t(c.u16());
        l.opacity = c.f32();
      }},
-    {"CHAN", false,
+    {fourcc("CHAN"), false,
      [](SurfaceContext& s, Cursor& c) {
        LwoLayer& l = s.layer(c);
-       std::string id = c.id();
+       const ChunkId id = c.id();
        for (int i = 0; i < kChannelCount; ++i) {
-         if (id == kChannelNames[i]) l.channel = uint8_t(i);
+         if (id == kChannelIds[i]) l.channel = uint8_t(i);
        }
      }},
-    {"PIXB", false,
+    {fourcc("PIXB"), false,
      [](SurfaceContext& s, Cursor& c) { s.layer(c).pixel_blending = uint8_t(c.u16()); }},
-    {"WRAP", false,
+    {fourcc("WRAP"), false,
      [](SurfaceContext& s, Cursor& c) {
        LwoLayer& l = s.layer(c);
        l.wrap_width = uint8_t(c.u16());
        l.wrap_height = uint8_t(c.u16());
      }},
-    {"IMAG", false,
+    {fourcc("IMAG"), false,
      [](SurfaceContext& s, Cursor& c) {
        LwoLayer& l = s.layer(c);
        // Clips are found by the index their CLIP chunk gives them; LightWave numbers them from 1
@@ -248,7 +292,7 @@ const SubChunkRule kSubChunkRules[] = {
          }
        }
      }},
-    {"VMAP", false,
+    {fourcc("VMAP"), false,
      [](SurfaceContext& s, Cursor& c) {
        LwoLayer& l = s.layer(c);
        std::string name = c.string(kLwoMapNameSize, "UV map name");
@@ -264,21 +308,20 @@ const SubChunkRule kSubChunkRules[] = {
 
 void read_surface_sub_chunks(SurfaceContext& s, Cursor& body) {
   while (!body.at_end()) {
-    std::string id = body.id();
+    const ChunkId id = body.id();
     uint16_t size = body.u16();
     const SubChunkRule* rule = nullptr;
     for (const SubChunkRule& r : kSubChunkRules) {
       if (id == r.id) rule = &r;
     }
-    std::string label = body.chunk() + " " + id;
     if (rule != nullptr && rule->header) {
       // The whole block must fit; the walk then goes on just past its header.
-      Cursor block = body.peek(size, label);
+      Cursor block = body.peek_sub(size, id);
       rule->read(s, block);
       body.skip(size - block.remaining());
       continue;
     }
-    Cursor sub = body.take(size, label);
+    Cursor sub = body.take_sub(size, id);
     body.skip_pad(size);
     if (rule != nullptr) rule->read(s, sub);
   }
@@ -310,24 +353,27 @@ void read_box(ObjectReader& r, Cursor& c) {
   for (float& x : r.object.bounding_box) x = c.f32();
 }
 
-LwoPoint& point_at(ObjectReader& r, Cursor& c) {
+[[noreturn, gnu::cold, gnu::noinline]] void point_out_of_range(const Cursor& c, uint32_t index,
+                                                               int32_t points) {
+  c.fail("point index " + std::to_string(index) + " out of range (" + std::to_string(points) +
+         " points)");
+}
+
+inline LwoPoint& point_at(ObjectReader& r, Cursor& c) {
   uint32_t index = c.vx("point");
-  if (index >= uint32_t(r.object.point_count)) {
-    c.fail("point index " + std::to_string(index) + " out of range (" +
-           std::to_string(r.object.point_count) + " points)");
-  }
+  if (index >= uint32_t(r.object.point_count)) point_out_of_range(c, index, r.object.point_count);
   return r.object.points[index];
 }
 
 void read_vertex_map(ObjectReader& r, Cursor& c) {
   LwoObject& o = r.object;
-  std::string type = c.id();
+  const ChunkId type = c.id();
   uint16_t dimension = c.u16();
-  bool uv = type == "TXUV";
-  if (!uv && type != "WGHT") return;  // other maps are not used
+  bool uv = type == fourcc("TXUV");
+  if (!uv && type != fourcc("WGHT")) return;  // other maps are not used
   std::string name = c.string(kLwoMapNameSize, "map name");
   if (dimension != (uv ? 2 : 1)) {
-    c.fail(type + " map \"" + name + "\" has dimension " + std::to_string(dimension));
+    c.fail(id_text(type) + " map \"" + name + "\" has dimension " + std::to_string(dimension));
   }
   if (uv) {
     if (o.uv_map_names.size() >= size_t(kMaxUvMaps)) {
@@ -335,13 +381,11 @@ void read_vertex_map(ObjectReader& r, Cursor& c) {
     }
     int32_t map = int32_t(o.uv_map_names.size());
     o.uv_map_names.push_back(name);
+    r.point_uvs.reserve(r.point_uvs.size() + c.remaining() / 10);  // 2-byte index, u, v
     while (!c.at_end()) {
-      LwoPoint& p = point_at(r, c);
-      LwoUv node;
-      node.u = c.f32();
-      node.v = c.f32();
-      node.map = map;
-      p.uvs.push_back(node);
+      const int32_t p = int32_t(&point_at(r, c) - o.points.data());
+      const float u = c.f32();
+      r.point_uvs.push_back({p, {u, c.f32(), map}});
     }
     return;
   }
@@ -365,10 +409,11 @@ void read_vertex_map(ObjectReader& r, Cursor& c) {
 
 void read_polygons(ObjectReader& r, Cursor& c) {
   LwoObject& o = r.object;
-  std::string type = c.id();
-  if (type != "FACE") {
-    c.fail("polygons of type " + type + " are not supported; only triangles (FACE) are");
+  const ChunkId type = c.id();
+  if (type != fourcc("FACE")) {
+    c.fail("polygons of type " + id_text(type) + " are not supported; only triangles (FACE) are");
   }
+  o.triangles.reserve(c.remaining() / 8);  // a corner count and three 2-byte indices each
   while (!c.at_end()) {
     int32_t index = int32_t(o.triangles.size());
     uint16_t corners = c.u16() & 0x3FF;  // the top 6 bits are flags
@@ -376,14 +421,15 @@ void read_polygons(ObjectReader& r, Cursor& c) {
       c.fail("polygon " + std::to_string(index) + " has " + std::to_string(corners) +
              " corners; only triangles are supported");
     }
-    LwoTriangle t;
+    // Made in place: a copy of the whole record per triangle cost more than its arithmetic.
+    LwoTriangle& t = o.triangles.emplace_back();
     const float* p[3];
     for (int k = 0; k < 3; ++k) {
       LwoPoint& point = point_at(r, c);
       if (point.triangle_count >= kMaxPointTriangles) {
         c.fail("a point is used by more than " + std::to_string(kMaxPointTriangles) + " triangles");
       }
-      point.triangles[point.triangle_count++] = index;
+      ++point.triangle_count;
       t.corners[k] = int32_t(&point - o.points.data());
       p[k] = point.position;
     }
@@ -398,14 +444,46 @@ void read_polygons(ObjectReader& r, Cursor& c) {
     if (length > 0) {
       for (int k = 0; k < 3; ++k) t.normal[k] = n[k] / length;
     }
-    o.triangles.push_back(t);
   }
   o.triangle_count = int32_t(o.triangles.size());
   r.triangle_tag.assign(o.triangles.size(), kNoTag);
+
+  // Each point's triangles, in file order, one run per point in point order.
+  int32_t first = 0;
+  for (LwoPoint& p : o.points) {
+    p.triangle_first = first;
+    first += p.triangle_count;
+    p.triangle_count = 0;
+  }
+  o.point_triangles.resize(size_t(first));
+  for (int32_t t = 0; t < o.triangle_count; ++t) {
+    for (int32_t corner : o.triangles[size_t(t)].corners) {
+      LwoPoint& p = o.points[size_t(corner)];
+      o.point_triangles[size_t(p.triangle_first + p.triangle_count++)] = t;
+    }
+  }
+}
+
+// Each point's texture coordinates, in the order of the maps, one run per point in point order.
+void place_uvs(ObjectReader& r) {
+  LwoObject& o = r.object;
+  for (const ObjectReader::PointUv& e : r.point_uvs) ++o.points[size_t(e.point)].uv_count;
+  int32_t first = 0;
+  for (LwoPoint& p : o.points) {
+    p.uv_first = first;
+    first += p.uv_count;
+    p.uv_count = 0;
+  }
+  o.uvs.resize(r.point_uvs.size());
+  for (const ObjectReader::PointUv& e : r.point_uvs) {
+    LwoPoint& p = o.points[size_t(e.point)];
+    o.uvs[size_t(p.uv_first + p.uv_count++)] = e.uv;
+  }
 }
 
 void read_polygon_tags(ObjectReader& r, Cursor& c) {
-  if (c.id() != "SURF") return;  // part, smoothing group and sketch colour tags are not used
+  if (c.id() != fourcc("SURF"))
+    return;  // part, smoothing group and sketch colour tags are not used
   while (!c.at_end()) {
     uint32_t polygon = c.vx("polygon");
     uint16_t tag = c.u16();
@@ -426,18 +504,19 @@ void read_clip(ObjectReader& r, Cursor& c) {
   if (o.clip_last + 1 >= kMaxLwoClips) {
     c.fail("more than " + std::to_string(kMaxLwoClips) + " clips");
   }
-  LwoClip& clip = o.clips[++o.clip_last];
+  LwoClip& clip = o.clips.emplace_back();
+  ++o.clip_last;
   r.clip_numbers.push_back(c.u32());
   bool first = true;
   while (!c.at_end()) {
-    std::string id = c.id();
+    const ChunkId id = c.id();
     uint16_t size = c.u16();
-    Cursor sub = c.take(size, c.chunk() + " " + id);
+    Cursor sub = c.take_sub(size, id);
     c.skip_pad(size);
     if (first) {
-      if (id == "STIL") {
+      if (id == fourcc("STIL")) {
         copy_name(clip.prefix, sub.string(kLwoNameSize, "image path"));
-      } else if (id == "ISEQ") {
+      } else if (id == fourcc("ISEQ")) {
         clip.digits = sub.u8();
         sub.skip(3);  // flags, frame offset
         clip.reserved = sub.i16();
@@ -446,10 +525,10 @@ void read_clip(ObjectReader& r, Cursor& c) {
         copy_name(clip.prefix, sub.string(kLwoNameSize, "prefix"));
         copy_name(clip.suffix, sub.string(kLwoNameSize, "suffix"));
       } else {
-        c.fail("first sub-chunk is " + id + "; only STIL and ISEQ clips are supported");
+        c.fail("first sub-chunk is " + id_text(id) + "; only STIL and ISEQ clips are supported");
       }
       first = false;
-    } else if (id == "TIME") {
+    } else if (id == fourcc("TIME")) {
       sub.skip(8);  // start time, duration
       clip.frame_rate = sub.f32();
     }
@@ -472,17 +551,17 @@ void read_surface(ObjectReader& r, Cursor& c) {
   if (o.surface_count >= kMaxLwoSurfaces) {
     c.fail("more than " + std::to_string(kMaxLwoSurfaces) + " surfaces");
   }
-  LwoSurface& surface = o.surfaces[o.surface_count];
-  surface = LwoSurface{};
+  LwoSurface& surface = o.surfaces.emplace_back();
   copy_name(surface.name, name);
   SurfaceContext s{r, surface};
-  Cursor body = c.take(c.remaining(), "SURF \"" + name + "\"");
+  const std::string label = "SURF \"" + name + "\"";
+  Cursor body = c.take(c.remaining(), label);
   read_surface_sub_chunks(s, body);
   ++o.surface_count;
 }
 
 struct ChunkRule {
-  const char* id;
+  ChunkId id;
   Rank rank;
   void (*read)(ObjectReader& r, Cursor& c);
 };
@@ -490,21 +569,22 @@ struct ChunkRule {
 // The chunks the reader uses, in the order LightWave writes them. Any other chunk (VMPA, DESC,
 // TEXT, ICON, ENVL ...) is skipped wherever it stands.
 const ChunkRule kChunkRules[] = {
-    {"TAGS", kRankTags, read_tags},
-    {"LAYR", kRankLayer, [](ObjectReader&, Cursor&) {}},
-    {"PNTS", kRankPoints, read_points},
-    {"BBOX", kRankBox, read_box},
-    {"VMAP", kRankMaps, read_vertex_map},
-    {"POLS", kRankPolygons, read_polygons},
-    {"PTAG", kRankPolygonTags, read_polygon_tags},
-    {"VMAD", kRankPolygonTags, [](ObjectReader&, Cursor&) {}},  // per-polygon UVs are not used
-    {"CLIP", kRankClips, read_clip},
-    {"SURF", kRankSurfaces, read_surface},
+    {fourcc("TAGS"), kRankTags, read_tags},
+    {fourcc("LAYR"), kRankLayer, [](ObjectReader&, Cursor&) {}},
+    {fourcc("PNTS"), kRankPoints, read_points},
+    {fourcc("BBOX"), kRankBox, read_box},
+    {fourcc("VMAP"), kRankMaps, read_vertex_map},
+    {fourcc("POLS"), kRankPolygons, read_polygons},
+    {fourcc("PTAG"), kRankPolygonTags, read_polygon_tags},
+    {fourcc("VMAD"), kRankPolygonTags,
+     [](ObjectReader&, Cursor&) {}},  // per-polygon UVs are not used
+    {fourcc("CLIP"), kRankClips, read_clip},
+    {fourcc("SURF"), kRankSurfaces, read_surface},
 };
 
-const char* chunk_name(Rank rank) {
+std::string chunk_name(Rank rank) {
   for (const ChunkRule& rule : kChunkRules) {
-    if (rule.rank == rank) return rule.id;
+    if (rule.rank == rank) return id_text(rule.id);
   }
   return "?";
 }
@@ -548,33 +628,38 @@ const char* lwo_channel_name(int channel) {
 std::unique_ptr<LwoObject> lwo_read_bytes(std::span<const uint8_t> bytes,
                                           const std::string& label) {
   auto object = std::make_unique<LwoObject>();
-  ObjectReader r{label, *object, {}, {}, {}, {}};
+  ObjectReader r{label, *object, {}, {}, {}, {}, {}};
 
-  Cursor file(bytes, label, "file");
+  const std::string file_label = "file", head_label = "FORM header", form_label = "FORM";
+  Cursor file(bytes, label, file_label);
   if (bytes.size() < 12) file.fail("too short for an LWO2 header");
-  Cursor head = file.take(12, "FORM header");
-  if (head.id() != "FORM") head.fail("not an IFF FORM file");
+  Cursor head = file.take(12, head_label);
+  if (head.id() != fourcc("FORM")) head.fail("not an IFF FORM file");
   uint32_t form_size = head.u32();
-  if (head.id() != "LWO2") head.fail("not an LWO2 object");
+  if (head.id() != fourcc("LWO2")) head.fail("not an LWO2 object");
   if (form_size < 4 || form_size - 4 > file.remaining()) {
     head.fail("FORM size " + std::to_string(form_size) + " does not fit the file of " +
               std::to_string(bytes.size()) + " bytes");
   }
-  Cursor form = file.take(form_size - 4, "FORM");
+  Cursor form = file.take(form_size - 4, form_label);
 
+  std::string header_label, body_label;  // reused from chunk to chunk
   while (!form.at_end()) {
     size_t offset = 12 + (form_size - 4 - form.remaining());
-    std::string at = " at offset " + std::to_string(offset);
-    Cursor header = form.take(std::min<size_t>(8, form.remaining()), "chunk header" + at);
-    std::string id = header.id();
+    const std::string at = " at offset " + std::to_string(offset);
+    header_label.assign("chunk header").append(at);
+    Cursor header = form.take(std::min<size_t>(8, form.remaining()), header_label);
+    const ChunkId id = header.id();
     uint32_t size = header.u32();
-    Cursor body = form.take(size, id + " chunk" + at);
+    body_label.assign(id_text(id)).append(" chunk").append(at);
+    Cursor body = form.take(size, body_label);
     form.skip_pad(size);
     for (const ChunkRule& rule : kChunkRules) {
       if (id == rule.id) read_chunk(r, rule, body);
     }
   }
   if (!r.polygons_read) file.fail("no POLS chunk");
+  place_uvs(r);
 
   LwoObject& o = *object;
   for (size_t t = 0; t < o.triangles.size(); ++t) {

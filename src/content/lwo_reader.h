@@ -48,14 +48,17 @@ struct LwoUv {
   int32_t map = 0;  // index of the UV map among the object's UV maps
 };
 
+// A point keeps its lists in flat arrays of the object (see LwoObject::triangles_of, uvs_of),
+// so that reading makes no allocation per point.
 struct LwoPoint {
-  int32_t triangles[kMaxPointTriangles] = {};  // triangles that use the point, in file order
-  int32_t triangle_count = 0;
   float position[3] = {};
-  std::vector<LwoUv> uvs;  // one per UV map that lists the point, in the order of the maps
   float weights[kMaxPointWeights] = {};
   int32_t weight_maps[kMaxPointWeights] = {};  // weight map index of each weight
   int32_t weight_count = 0;                    // 0 to 2
+  int32_t triangle_first = 0;  // its triangles start here in LwoObject::point_triangles
+  int32_t triangle_count = 0;  // at most kMaxPointTriangles
+  int32_t uv_first = 0;        // its texture coordinates start here in LwoObject::uvs
+  int32_t uv_count = 0;
 };
 
 struct LwoTriangle {
@@ -101,13 +104,15 @@ struct LwoClip {
   char suffix[kLwoNameSize] = {};  // name after the frame number
 };
 
-// A read object, owned by the caller. Surfaces and clips are fixed tables sized for the largest
-// object, so nothing moves while they are filled.
+// A read object, owned by the caller. Surfaces and clips are as many as the file holds, within
+// kMaxLwoSurfaces and kMaxLwoClips.
 struct LwoObject {
   std::vector<LwoTriangle> triangles;
   std::vector<LwoPoint> points;
-  LwoSurface surfaces[kMaxLwoSurfaces];                         // file order, "Bone" excluded
-  LwoClip clips[kMaxLwoClips];                                  // file order
+  std::vector<int32_t> point_triangles;  // per point, the triangles that use it, in file order
+  std::vector<LwoUv> uvs;  // per point, one per UV map that lists it, in the order of the maps
+  std::vector<LwoSurface> surfaces;                             // file order, "Bone" excluded
+  std::vector<LwoClip> clips;                                   // file order
   char weight_map_names[kMaxWeightMaps][kLwoMapNameSize] = {};  // file order
   std::vector<std::string> uv_map_names;  // file order; a layer's uv_map indexes this
   int8_t weight_map_last = -1;            // index of the last weight map; -1 when none
@@ -117,6 +122,17 @@ struct LwoObject {
   int32_t clip_last = -1;      // index of the last clip; -1 when none
   float bounding_box[6] = {};  // minimum X, Y, Z, maximum X, Y, Z, as the file gives them
   uint8_t has_weights = 0;
+
+  // The triangles that use point `p` (one of `points`), in file order; a triangle that names the
+  // point twice is listed twice.
+  std::span<const int32_t> triangles_of(const LwoPoint& p) const {
+    return {point_triangles.data() + p.triangle_first, size_t(p.triangle_count)};
+  }
+  // The texture coordinates of point `p`, one per UV map that lists it (twice for a map that
+  // lists it twice), in the order of the maps.
+  std::span<const LwoUv> uvs_of(const LwoPoint& p) const {
+    return {uvs.data() + p.uv_first, size_t(p.uv_count)};
+  }
 };
 
 // Reads the object at archive path `path` (vfile_open, then the entry's bytes) and rewinds the

@@ -1,5 +1,6 @@
-// Speed of mesh building's processor half (sorting, smoothing, tangents, welding, layout) on a
-// large object: a wavy grid of tens of thousands of triangles. Reports triangles per second.
+// Speed of reading an object and of mesh building's processor half (sorting, smoothing, tangents,
+// welding, layout) on a large object: a wavy grid of tens of thousands of triangles, read from
+// the bytes of its file. Reports triangles per second, wall time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,9 +15,9 @@ using zarvo::content::LwoObject;
 
 constexpr uint32_t kGrid = 100;  // quads per side: 20000 triangles, 10201 points
 
-// The grid on one surface with a colour and a bump layer on one UV map, two weight maps, and the
-// smoothing angle given (0: hard edges).
-std::unique_ptr<LwoObject> grid_object(float smoothing_angle) {
+// The file of the grid on one surface with a colour and a bump layer on one UV map, two weight
+// maps, and the smoothing angle given (0: hard edges).
+std::vector<uint8_t> grid_file(float smoothing_angle) {
   lw::LwoObjectDesc desc;
   lw::LwoUvMapDesc uv{"UV", {}};
   lw::LwoWeightMapDesc left{"Left", {}}, right{"Right", {}};
@@ -46,11 +47,16 @@ std::unique_ptr<LwoObject> grid_object(float smoothing_angle) {
   bump.channel = "BUMP";
   surface.layers = {color, bump};
   desc.surfaces = {surface};
-  return zarvo::content::lwo_read_bytes(lw::lwo_object_bytes(desc), "grid.lwo");
+  return lw::lwo_object_bytes(desc);
+}
+
+float radians(int64_t degrees) {
+  return float(degrees) * 3.14159265f / 180;
 }
 
 void object_geometry_grid(benchmark::State& state) {
-  std::unique_ptr<LwoObject> object = grid_object(float(state.range(0)) * 3.14159265f / 180);
+  std::unique_ptr<LwoObject> object =
+      zarvo::content::lwo_read_bytes(grid_file(radians(state.range(0))), "grid.lwo");
   int32_t vertices = 0;
   for (auto _ : state) {
     zarvo::content::ObjectGeometry g = zarvo::content::object_geometry(*object, "grid.lwo");
@@ -66,8 +72,39 @@ BENCHMARK(object_geometry_grid)
     ->ArgName("smoothing_degrees")
     ->Arg(0)
     ->Arg(60)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Reading alone, and reading with mesh building: what loading an object costs before its uploads.
+void object_read_grid(benchmark::State& state) {
+  const std::vector<uint8_t> file = grid_file(0);
+  int32_t triangles = 0;
+  for (auto _ : state) {
+    std::unique_ptr<LwoObject> object = zarvo::content::lwo_read_bytes(file, "grid.lwo");
+    triangles = object->triangle_count;
+    benchmark::DoNotOptimize(object.get());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * triangles);
+}
+BENCHMARK(object_read_grid)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void object_read_and_geometry_grid(benchmark::State& state) {
+  const std::vector<uint8_t> file = grid_file(radians(state.range(0)));
+  int32_t triangles = 0;
+  for (auto _ : state) {
+    std::unique_ptr<LwoObject> object = zarvo::content::lwo_read_bytes(file, "grid.lwo");
+    zarvo::content::ObjectGeometry g = zarvo::content::object_geometry(*object, "grid.lwo");
+    triangles = object->triangle_count;
+    benchmark::DoNotOptimize(g.surfaces.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * triangles);
+}
+BENCHMARK(object_read_and_geometry_grid)
+    ->ArgName("smoothing_degrees")
+    ->Arg(0)
+    ->Arg(60)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (t.surface != content::kNoSurface && t.surface >= o->surface_count) __builtin_trap();
     }
     for (const content::LwoPoint& p : o->points) {
-      for (int i = 0; i < p.triangle_count; ++i)
-        sum += o->triangles.at(size_t(p.triangles[i])).normal[0];
-      for (const content::LwoUv& uv : p.uvs) sum += o->uv_map_names.at(size_t(uv.map)).size();
+      for (int32_t t : o->triangles_of(p)) sum += o->triangles.at(size_t(t)).normal[0];
+      for (const content::LwoUv& uv : o->uvs_of(p))
+        sum += o->uv_map_names.at(size_t(uv.map)).size();
     }
     for (int s = 0; s < o->surface_count; ++s) {
       const content::LwoSurface& surface = o->surfaces[s];

@@ -180,15 +180,16 @@ TEST(LwoReader, ReadsBackEveryChunkKindTheWriterWrites) {
   // UV chains: one node per map that lists the point, in map order.
   ASSERT_EQ(o->uv_map_names, (std::vector<std::string>{"Texture", "Second"}));
   const LwoPoint& p2 = o->points[2];
-  ASSERT_EQ(p2.uvs.size(), 2u);
-  EXPECT_EQ(p2.uvs[0].map, 0);
-  EXPECT_EQ(p2.uvs[0].u, 0.125f);
-  EXPECT_EQ(p2.uvs[0].v, 1.0f);
-  EXPECT_EQ(p2.uvs[1].map, 1);
-  EXPECT_EQ(p2.uvs[1].u, 0.75f);
-  ASSERT_EQ(o->points[3].uvs.size(), 1u);
-  EXPECT_EQ(o->points[3].uvs[0].map, 1);
-  EXPECT_TRUE(o->points[4].uvs.empty());
+  const std::span<const LwoUv> uvs2 = o->uvs_of(p2);
+  ASSERT_EQ(uvs2.size(), 2u);
+  EXPECT_EQ(uvs2[0].map, 0);
+  EXPECT_EQ(uvs2[0].u, 0.125f);
+  EXPECT_EQ(uvs2[0].v, 1.0f);
+  EXPECT_EQ(uvs2[1].map, 1);
+  EXPECT_EQ(uvs2[1].u, 0.75f);
+  ASSERT_EQ(o->uvs_of(o->points[3]).size(), 1u);
+  EXPECT_EQ(o->uvs_of(o->points[3])[0].map, 1);
+  EXPECT_TRUE(o->uvs_of(o->points[4]).empty());
 
   // A point in two weight maps has both weights with their map indices.
   EXPECT_EQ(o->has_weights, 1);
@@ -218,10 +219,10 @@ TEST(LwoReader, ReadsBackEveryChunkKindTheWriterWrites) {
   EXPECT_FLOAT_EQ(o->triangles[3].normal[0], third);
   EXPECT_FLOAT_EQ(o->triangles[3].normal[1], third);
   EXPECT_FLOAT_EQ(o->triangles[3].normal[2], -third);
-  ASSERT_EQ(o->points[0].triangle_count, 3);
-  EXPECT_EQ(o->points[0].triangles[2], 2);
-  ASSERT_EQ(o->points[4].triangle_count, 1);
-  EXPECT_EQ(o->points[4].triangles[0], 3);
+  ASSERT_EQ(o->triangles_of(o->points[0]).size(), 3u);
+  EXPECT_EQ(o->triangles_of(o->points[0])[2], 2);
+  ASSERT_EQ(o->triangles_of(o->points[4]).size(), 1u);
+  EXPECT_EQ(o->triangles_of(o->points[4])[0], 3);
   const uint16_t surfaces[4] = {0, 1, 1, 0};
   for (int t = 0; t < 4; ++t) EXPECT_EQ(o->triangles[t].surface, surfaces[t]) << t;
 
@@ -422,6 +423,33 @@ TEST(LwoReader, ATriangleWithNoAreaHasAZeroNormal) {
   fixture.triangles.push_back({{0, 1, 4}, 0});  // three points on one line
   auto o = read(fixture);
   for (float n : o->triangles[2].normal) EXPECT_EQ(n, 0);
+}
+
+// Maps may list points in any order and a point more than once: each point still gets its
+// coordinates grouped, in map order and within a map in file order, and its triangles in file
+// order, one entry per corner that names it.
+TEST(LwoReader, GroupsEachPointsUvsAndTrianglesWhateverTheOrderOfTheLists) {
+  lw::LwoObjectDesc fixture = small_object();
+  fixture.triangles.push_back({{3, 3, 1}, 0});
+  fixture.uv_maps = {{"A", {{3, 0.5f, 0}, {0, 0.25f, 0}, {3, 0.75f, 0}}},
+                     {"B", {{1, 1, 0}, {3, 2, 0}}}};
+  auto o = read(fixture);
+  auto us = [&](int point) {
+    std::vector<std::pair<int32_t, float>> out;
+    for (const LwoUv& uv : o->uvs_of(o->points[point])) out.push_back({uv.map, uv.u});
+    return out;
+  };
+  using Uvs = std::vector<std::pair<int32_t, float>>;
+  EXPECT_EQ(us(0), (Uvs{{0, 0.25f}}));
+  EXPECT_EQ(us(1), (Uvs{{1, 1.0f}}));
+  EXPECT_EQ(us(2), Uvs{});
+  EXPECT_EQ(us(3), (Uvs{{0, 0.5f}, {0, 0.75f}, {1, 2.0f}}));
+  auto triangles = [&](int point) {
+    std::span<const int32_t> t = o->triangles_of(o->points[point]);
+    return std::vector<int32_t>(t.begin(), t.end());
+  };
+  EXPECT_EQ(triangles(1), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(triangles(3), (std::vector<int32_t>{1, 2, 2}));
 }
 
 TEST(LwoReader, FindsClipsByTheIndexTheirChunkGives) {
@@ -829,7 +857,7 @@ TEST(LwoReaderRealFiles, ReadsTheTriangulatedSingleLayerObjects) {
   EXPECT_EQ(rifle->surfaces[0].layers[0].image, 0);
   EXPECT_STREQ(rifle->clips[0].prefix, "../../3DS/m_rifl.bmp");
   size_t with_uv = 0;
-  for (const LwoPoint& p : rifle->points) with_uv += p.uvs.size();
+  for (const LwoPoint& p : rifle->points) with_uv += rifle->uvs_of(p).size();
   EXPECT_EQ(with_uv, 337u);
 }
 

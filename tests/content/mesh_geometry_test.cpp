@@ -141,6 +141,17 @@ TEST(MeshGeometry, WeldsByNormalWithinTheToleranceOrTheSmoothingAngle) {
   }
 }
 
+// A smoothed normal that sums to nothing (faces with no area, smoothed across a right angle)
+// has no direction: it welds with nothing, so every such corner is a vertex of its own.
+TEST(MeshGeometry, SmoothedCornersWithNoDirectionNeverWeld) {
+  lw::LwoObjectDesc desc;
+  desc.points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  desc.triangles = {{{0, 1, 2}, 0}, {{2, 1, 0}, 0}};
+  desc.surfaces.push_back(surface("Default", 2.0f));
+  std::unique_ptr<LwoObject> object = read(desc);
+  EXPECT_EQ(object_geometry(*object, "line.lwo").surfaces[0].vertex_count(), 6);
+}
+
 TEST(MeshGeometry, VertexLayoutOffsets) {
   struct Case {
     bool skinned, bump;
@@ -329,6 +340,7 @@ TEST(MeshGeometry, BumpLayersMustShareOneUvMap) {
 struct HandObject {
   std::unique_ptr<LwoObject> object = std::make_unique<LwoObject>();
   HandObject() {
+    object->surfaces.resize(1);
     object->surface_count = 1;
     object->weight_map_last = -1;
   }
