@@ -1,6 +1,7 @@
 // Frame time of the fractal volumes drawn as the sample frames them (the slice quad 30 % of a
-// 640x480 picture high), each alone in a scene, against an empty frame (clear
-// and swap) at the same size; the ratio is what the effect costs.
+// 640x480 picture high), each alone in a scene, against the same scene without the volume (its
+// clear and screen passes) and an empty frame (clear and swap) at the same size; the difference
+// to the scene without the volume is what the effect costs.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/engine_state.h"
 #include "data/archive.h"
@@ -82,12 +84,19 @@ void count_cpu(benchmark::State& state, double start_ms) {
       (process_cpu_ms() - start_ms) / static_cast<double>(state.iterations());
 }
 
-// range(0): the volume.
+// range(0): the volume; range(1): 1 with it, 0 with its slot's kind set to never (the scene's
+// own passes, which the volume's cost is the difference to).
 void BM_VolumeFrame(benchmark::State& state) {
   Setup& s = setup();
   const size_t v = size_t(state.range(0));
-  s.ctx.current_scene = &s.ctx.scenes[v];
-  s.ctx.current_camera = &s.ctx.scenes[v].cameras[0];
+  content::Scene& scene = s.ctx.scenes[v];
+  std::vector<int32_t> kinds;
+  for (int i = 0; i < scene.effect_count; ++i) {
+    kinds.push_back(scene.effects[i].kind);
+    if (state.range(1) == 0) scene.effects[i].kind = content::EFFECT_NEVER;
+  }
+  s.ctx.current_scene = &scene;
+  s.ctx.current_camera = &scene.cameras[0];
   int32_t t = 0;
   const double cpu = process_cpu_ms();
   for (auto _ : state) {
@@ -97,9 +106,13 @@ void BM_VolumeFrame(benchmark::State& state) {
     t += 33;
   }
   count_cpu(state, cpu);
-  state.SetLabel(kVolumes[v]);
+  for (int i = 0; i < scene.effect_count; ++i) scene.effects[i].kind = kinds[size_t(i)];
+  state.SetLabel(std::string(kVolumes[v]) + (state.range(1) ? "" : " without the volume"));
 }
-BENCHMARK(BM_VolumeFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VolumeFrame)
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_EmptyFrame(benchmark::State& state) {
   Setup& s = setup();

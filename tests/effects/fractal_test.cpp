@@ -10,6 +10,7 @@
 
 #include "core/error.h"
 #include "effects/binding_table.h"
+#include "effects/fractal/slice_bounds.h"
 
 namespace zarvo::effects {
 namespace {
@@ -322,6 +323,131 @@ TEST(FractalSlices, TheFacingRotationUndoesTheCamerasTurn) {
   for (int k = 0; k < 16; ++k) EXPECT_NEAR(rq[k], expected[k], 1e-5f) << k;
   for (int k : {3, 7, 11, 12, 13, 14}) EXPECT_EQ(q[k], 0) << k;
   EXPECT_EQ(q[15], 1);
+}
+
+// The sample a slice point (x, y) of slice i of m takes: whether the linear filter at
+// V (x, y, z_i) reads any nonzero texel (texels floor(p - 0.5) and the next on each axis, p in
+// texels; outside the volume the border is 0).
+bool reads_set(const std::vector<uint8_t>& voxels, int n, const float v[16], float x, float y,
+               int i, int m) {
+  float tc[3];
+  slice_texcoord(v, x, y, i, m, tc);
+  int first[3];
+  for (int a = 0; a < 3; ++a) first[a] = int(std::floor(tc[a] * float(n) - 0.5f));
+  for (int corner = 0; corner < 8; ++corner) {
+    int at[3];
+    for (int a = 0; a < 3; ++a) at[a] = first[a] + ((corner >> a) & 1);
+    if (at[0] < 0 || at[1] < 0 || at[2] < 0 || at[0] >= n || at[1] >= n || at[2] >= n) continue;
+    if (voxels[size_t(at[0] + n * (at[1] + n * at[2]))] != 0) return true;
+  }
+  return false;
+}
+
+// V as the frame builds it: translation (0.5, 0.5, 0.5) x R_y(h) x R_x(p) x R_z(b) x scale 0.65.
+void volume_matrix(float h, float p, float b, float out[16]) {
+  const float ch = std::cos(h), sh = std::sin(h), cp = std::cos(p), sp = std::sin(p);
+  const float cb = std::cos(b), sb = std::sin(b);
+  const float ry[16] = {ch, 0, -sh, 0, 0, 1, 0, 0, sh, 0, ch, 0, 0, 0, 0, 1};
+  const float rx[16] = {1, 0, 0, 0, 0, cp, sp, 0, 0, -sp, cp, 0, 0, 0, 0, 1};
+  const float rz[16] = {cb, sb, 0, 0, -sb, cb, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float ts[16] = {0.65f, 0, 0, 0, 0, 0.65f, 0, 0, 0, 0, 0.65f, 0, 0.5f, 0.5f, 0.5f, 1};
+  float a[16], c[16];
+  multiply(ry, rx, a);
+  multiply(a, rz, c);
+  multiply(ts, c, out);
+}
+
+bool inside(const SliceRect& r, float x, float y) {
+  return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1;
+}
+
+TEST(FractalSliceBounds, BlocksMarkWhereTheVolumeHoldsTexels) {
+  // 20 texels a side: blocks of 2, 10 to an edge; one texel at (7, 0, 19) and one at (0, 13, 0).
+  std::vector<uint8_t> voxels(20 * 20 * 20, 0);
+  voxels[7 + 20 * (0 + 20 * 19)] = 255;
+  voxels[0 + 20 * (13 + 20 * 0)] = 255;
+  const VolumeBlocks b = volume_blocks(voxels, 20);
+  ASSERT_EQ(b.grid, 10);
+  ASSERT_EQ(b.block, 2);
+  for (int k = 0; k < 10; ++k) {
+    for (int j = 0; j < 10; ++j) {
+      for (int i = 0; i < 10; ++i) {
+        const bool expected = (i == 3 && j == 0 && k == 9) || (i == 0 && j == 6 && k == 0);
+        EXPECT_EQ(b.occupied[size_t(i + 10 * (j + 10 * k))] != 0, expected) << i << j << k;
+      }
+    }
+  }
+  // 256 texels: sixteen blocks of sixteen to an edge; a volume of the wrong size has none.
+  EXPECT_EQ(volume_blocks(std::vector<uint8_t>(256 * 256 * 256, 0), 256).grid, 16);
+  EXPECT_EQ(volume_blocks(voxels, 21).n, 0);
+}
+
+TEST(FractalSliceBounds, EverySlicePointThatReadsTheSetLiesInItsRectangle) {
+  // A real set (the small volume with 10 iterations) and a single texel, each under turns about
+  // every axis: every point of a fine grid over each slice that reads a set texel is inside the
+  // slice's rectangle, and the rectangles leave out much of what the slices cover.
+  std::vector<uint8_t> julia(64 * 64 * 64);
+  julia_volume(julia, volume_recipe(volume_small_1).iterations,
+               volume_recipe(volume_small_1).constant, 64, 1);
+  std::vector<uint8_t> dot(64 * 64 * 64, 0);
+  dot[40 + 64 * (22 + 64 * 31)] = 255;
+  struct Turn {
+    float h, p, b;
+  };
+  const Turn turns[] = {
+      {0, 0, 0}, {0.6f, 0, 0}, {0, 1.1f, 0}, {0.3f, -0.7f, 2.2f}, {2.9f, 0.4f, -1}};
+  for (const std::vector<uint8_t>* voxels : {&julia, &dot}) {
+    const VolumeBlocks blocks = volume_blocks(*voxels, 64);
+    for (const Turn& turn : turns) {
+      float v[16];
+      volume_matrix(turn.h, turn.p, turn.b, v);
+      constexpr int m = 35;
+      std::vector<SliceRect> rects;
+      slice_rects(blocks, v, m, rects);
+      ASSERT_EQ(rects.size(), size_t(m));
+      double area = 0;
+      int missed = 0;
+      for (int i = 0; i < m; ++i) {
+        const SliceRect& r = rects[size_t(i)];
+        if (!r.empty()) area += double(r.x1 - r.x0) * double(r.y1 - r.y0);
+        for (int gy = 0; gy <= 100; ++gy) {
+          for (int gx = 0; gx <= 100; ++gx) {
+            const float x = -0.5f + 0.01f * float(gx), y = -0.5f + 0.01f * float(gy);
+            if (reads_set(*voxels, 64, v, x, y, i, m) && !inside(r, x, y)) ++missed;
+          }
+        }
+      }
+      EXPECT_EQ(missed, 0) << turn.h << " " << turn.p << " " << turn.b;
+      const double limit = voxels == &dot ? 0.02 : 0.8;
+      EXPECT_LT(area / m, limit) << turn.h << " " << turn.p << " " << turn.b;
+    }
+  }
+}
+
+constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+TEST(FractalSliceBounds, AFlatVolumeMatrixOrNoBlocksLeaveEverySliceWhole) {
+  std::vector<uint8_t> voxels(8 * 8 * 8, 0);
+  voxels[3] = 255;
+  const VolumeBlocks blocks = volume_blocks(voxels, 8);
+  const float flat[16] = {0.65f, 0, 0, 0, 0, 0.65f, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 1};
+  for (const VolumeBlocks& b : {blocks, VolumeBlocks{}}) {
+    std::vector<SliceRect> rects;
+    slice_rects(b, b.n == 0 ? kIdentity : flat, 4, rects);
+    ASSERT_EQ(rects.size(), 4u);
+    for (const SliceRect& r : rects) {
+      EXPECT_EQ(r.x0, -0.5f);
+      EXPECT_EQ(r.y0, -0.5f);
+      EXPECT_EQ(r.x1, 0.5f);
+      EXPECT_EQ(r.y1, 0.5f);
+    }
+  }
+  // An empty volume: no slice shows anything.
+  std::vector<SliceRect> rects;
+  float v[16];
+  volume_matrix(0.2f, 0.3f, 0.4f, v);
+  slice_rects(volume_blocks(std::vector<uint8_t>(8 * 8 * 8, 0), 8), v, 4, rects);
+  for (const SliceRect& r : rects) EXPECT_TRUE(r.empty());
 }
 
 }  // namespace

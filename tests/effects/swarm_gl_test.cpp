@@ -59,8 +59,13 @@ data::PackEntry school_scene() {
   return test::text_entry("Demo/School.lws", lw::scene_text(s));
 }
 
+// Two swarms whose targets swim, so that their flocks move.
 data::PackEntry twin_scene() {
   lw::SceneFile s = lw::scene_of({lw::null_item("Yellow_Boids"), lw::null_item("Yellow_Boids_2")});
+  for (lw::ItemBlock& item : s.items) {
+    item.motion[0] = sample::sampled([](float t) { return 2 * t; });
+    item.motion[2] = sample::sampled([](float t) { return std::sin(t); });
+  }
   return test::text_entry("Demo/Twins.lws", lw::scene_text(s));
 }
 
@@ -154,6 +159,26 @@ TEST_F(SwarmTest, ARestartPutsTheSchoolBackExactly) {
   ASSERT_EQ(again.size(), first.size());
   EXPECT_EQ(std::memcmp(first.data(), again.data(), first.size() * sizeof(Boid)), 0);
   EXPECT_EQ(school().restart, 0);
+}
+
+TEST_F(SwarmTest, SwarmsThatStepSideBySideEndWhereOneThreadTakesThem) {
+  // The twins' flocks as loaded, stepped here one after the other to the frames' times, against
+  // the flocks the frames moved (the second twin's steps on a thread of their own).
+  content::Scene& twins = ctx.scenes[1];
+  ctx.current_scene = &twins;
+  ctx.current_camera = &twins.cameras[0];
+  FlockState expected[2] = {swarm_flock(twins.effects[0]), swarm_flock(twins.effects[1])};
+  for (const int32_t time_ms : {1000, 1500, 2300}) {
+    (void)frame(time_ms);
+    for (int k = 0; k < 2; ++k) {
+      flock_advance(expected[k], float(time_ms) * 0.001f, twins.effects[k].param[16].as_float());
+      const std::vector<Boid>& boids = swarm_flock(twins.effects[k]).boids;
+      ASSERT_EQ(boids.size(), expected[k].boids.size());
+      EXPECT_EQ(swarm_flock(twins.effects[k]).time, expected[k].time);
+      EXPECT_EQ(std::memcmp(boids.data(), expected[k].boids.data(), boids.size() * sizeof(Boid)), 0)
+          << "swarm " << k << " at " << time_ms << " ms";
+    }
+  }
 }
 
 TEST_F(SwarmTest, EverySlotLoadsItsOwnModelAndPrograms) {

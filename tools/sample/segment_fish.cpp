@@ -39,7 +39,9 @@ std::vector<uint8_t> dressed(lw::LwoObjectDesc o, const char* skin, Vec3 colour,
 }
 
 // How finely a fish is built: the bigger its school, the coarser, as each of its fish costs
-// one draw and its vertices every frame.
+// one draw and its vertices every frame, and the processor shades every vertex and sets up every
+// triangle of a frame on one thread: the big schools are coarse, the smaller ones medium, and only
+// the few fish seen up close fine.
 enum class Detail { coarse, medium, fine };
 
 // A fish of the given build and colour, `length` long (the boids of its species are about that
@@ -77,14 +79,14 @@ std::vector<data::PackEntry> files() {
       {"Demo/slec2.lwo", fish_file(0.4f, 0.12f, 0.05f, {0.8f, 0.9f, 1}, Detail::coarse)},
       {"Demo/slec3.lwo", fish_file(1.6f, 0.11f, 0.045f, {0.7f, 0.82f, 0.95f}, Detail::coarse)},
       {"Demo/ryba_cz.lwo", fish_file(14, 0.13f, 0.05f, {0.95f, 0.35f, 0.25f}, Detail::fine)},
-      {"Demo/Ryba_Zolta.lwo", fish_file(1, 0.17f, 0.04f, {1, 0.85f, 0.15f}, Detail::medium)},
-      {"Demo/Ryba_zn.lwo", fish_file(7, 0.12f, 0.06f, {0.3f, 0.5f, 1}, Detail::fine)},
+      {"Demo/Ryba_Zolta.lwo", fish_file(1, 0.17f, 0.04f, {1, 0.85f, 0.15f}, Detail::coarse)},
+      {"Demo/Ryba_zn.lwo", fish_file(7, 0.12f, 0.06f, {0.3f, 0.5f, 1}, Detail::medium)},
       {"Demo/Ryba_zn2.lwo", fish_file(0.8f, 0.13f, 0.05f, {0.35f, 0.6f, 1}, Detail::fine)},
       {"Demo/Mechanical_Boid.lwo",
-       fish_file(2, 0.1f, 0.07f, {0.8f, 0.8f, 0.85f}, Detail::fine, 0.8f)},
-      {"Demo/Ryba_ziel.lwo", fish_file(1.5f, 0.12f, 0.05f, {0.4f, 0.9f, 0.35f}, Detail::fine)},
-      {"Demo/Ryba_test3.lwo", fish_file(2, 0.12f, 0.05f, {1, 0.55f, 0.2f}, Detail::medium)},
-      {"Demo/Ryba_test4.lwo", fish_file(2, 0.14f, 0.05f, {0.75f, 0.45f, 1}, Detail::medium)},
+       fish_file(2, 0.1f, 0.07f, {0.8f, 0.8f, 0.85f}, Detail::medium, 0.8f)},
+      {"Demo/Ryba_ziel.lwo", fish_file(1.5f, 0.12f, 0.05f, {0.4f, 0.9f, 0.35f}, Detail::medium)},
+      {"Demo/Ryba_test3.lwo", fish_file(2, 0.12f, 0.05f, {1, 0.55f, 0.2f}, Detail::coarse)},
+      {"Demo/Ryba_test4.lwo", fish_file(2, 0.14f, 0.05f, {0.75f, 0.45f, 1}, Detail::coarse)},
       // The wave objects.
       {"Demo/wielo.lwo", dressed(whale(6), "Demo/Fish_whale.png", {0.6f, 0.7f, 0.85f}, 0.3f, 0.3f)},
       {"Demo/wielo2.lwo",

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/error.h"
 #include "core/gl_ext.h"
 #include "core/gl_names.h"
+#include "effects/fractal/slice_bounds.h"
 #include "programs/program_text.h"
 #include "render/gl_state.h"
 #include "render/object_pass.h"
@@ -36,6 +38,7 @@ constexpr VolumeRecipe kRecipes[kRoutineCount] = {
 
 struct FractalShared {
   GLuint volumes[kRoutineCount] = {};
+  VolumeBlocks blocks[kRoutineCount];  // of each volume, made with it
   GLuint vertex_program = 0;
   GLuint fragment_program = 0;
 };
@@ -104,7 +107,8 @@ void volume_routine(int r, content::EffectInstance& slot) {
   gl::glTexImage3DEXT(GL_TEXTURE_3D, 0, GL_LUMINANCE8, n, n, n, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
                       voxels.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  // The bytes go now: only the texture keeps the volume.
+  g_shared.blocks[r] = volume_blocks(voxels, n);
+  // The bytes go now: only the texture keeps the volume (and its coarse grid of blocks).
   std::vector<uint8_t>().swap(voxels);
 }
 
@@ -150,6 +154,51 @@ void fractal_setup(content::Scene& scene, content::EffectInstance& slot) {
 
 float channel(const content::EffectInstance& slot, int c, float t) {
   return content::envelope_evaluate(slot.channels[c], t);
+}
+
+// The blocks of the volume named `texture`; null for a name no routine made.
+const VolumeBlocks* blocks_of(GLuint texture) {
+  for (int r = 0; r < kRoutineCount; ++r) {
+    if (texture != 0 && g_shared.volumes[r] == texture && g_shared.blocks[r].n > 0) {
+      return &g_shared.blocks[r];
+    }
+  }
+  return nullptr;
+}
+
+// The window rectangle (x, y, width, height) that holds the part `rect` of a slice quad drawn
+// with projection `projection` and the modelview translation (-p_x, p_y, -p_z + z) x scale s x
+// facing rotation Q, widened by two pixels and cut to the viewport. False when a corner lies
+// behind the eye, where the rectangle says nothing.
+bool window_box(const SliceRect& rect, const float projection[16], const float facing[16],
+                const float p[3], const float s[3], float z, const GLint viewport[4],
+                GLint box[4]) {
+  float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+  for (int corner = 0; corner < 4; ++corner) {
+    const float v[3] = {corner & 1 ? rect.x1 : rect.x0, corner & 2 ? rect.y1 : rect.y0, -0.5f};
+    float eye[4] = {-p[0], p[1], -p[2] + z, 1};
+    for (int r = 0; r < 3; ++r) {
+      eye[r] += s[r] * (facing[r] * v[0] + facing[4 + r] * v[1] + facing[8 + r] * v[2]);
+    }
+    float clip[4];
+    for (int r = 0; r < 4; ++r) {
+      clip[r] = projection[r] * eye[0] + projection[4 + r] * eye[1] + projection[8 + r] * eye[2] +
+                projection[12 + r] * eye[3];
+    }
+    if (!(clip[3] > 1e-6f)) return false;
+    for (int a = 0; a < 2; ++a) {
+      const float w = float(viewport[a]) + (clip[a] / clip[3] + 1) * 0.5f * float(viewport[2 + a]);
+      lo[a] = std::min(lo[a], w);
+      hi[a] = std::max(hi[a], w);
+    }
+  }
+  for (int a = 0; a < 2; ++a) {
+    const float first = std::max(std::floor(lo[a]) - 2, float(viewport[a]));
+    const float end = std::min(std::ceil(hi[a]) + 2, float(viewport[a] + viewport[2 + a]));
+    box[a] = GLint(first);
+    box[2 + a] = std::max(GLint(end) - box[a], 0);
+  }
+  return true;
 }
 
 void fractal_frame(core::DemoContext& ctx, content::EffectInstance& slot, int32_t time_ms) {
@@ -198,7 +247,21 @@ void fractal_frame(core::DemoContext& ctx, content::EffectInstance& slot, int32_
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, offset(0));
 
+  // Where the filtered volume is 0 the threshold program discards the fragment whenever a
+  // colour threshold is above 0 (as every row's is): each slice is drawn only inside the window
+  // rectangle of its part that reaches an occupied block, and not at all when it has none.
   const int m = slot.param[38].as_int();
+  const VolumeBlocks* blocks = blocks_of(static_cast<GLuint>(slot.param[0].as_int()));
+  const bool bounded = blocks != nullptr && (diffuse[0] > 0 || diffuse[1] > 0 || diffuse[2] > 0) &&
+                       glIsEnabled(GL_SCISSOR_TEST) == GL_FALSE;
+  static std::vector<SliceRect> rects;
+  GLint viewport[4] = {}, scissor[4] = {};
+  if (bounded) {
+    slice_rects(*blocks, volume, m, rects);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    glEnable(GL_SCISSOR_TEST);
+  }
   for (int i = 0; i < m; ++i) {
     const float z = slice_depth(i, m);
     glMatrixMode(GL_TEXTURE);
@@ -210,7 +273,21 @@ void fractal_frame(core::DemoContext& ctx, content::EffectInstance& slot, int32_
     glTranslatef(0, 0, z);
     glScalef(s[0], s[1], s[2]);
     glMultMatrixf(facing);
+    if (bounded) {
+      const SliceRect& rect = rects[size_t(i)];
+      if (rect.empty()) continue;
+      GLint box[4];
+      if (!window_box(rect, projection, facing, p, s, z, viewport, box)) {
+        for (int k = 0; k < 4; ++k) box[k] = viewport[k];
+      }
+      if (box[2] == 0 || box[3] == 0) continue;
+      glScissor(box[0], box[1], box[2], box[3]);
+    }
     glDrawElements(GL_QUADS, kSliceIndices, GL_UNSIGNED_SHORT, offset(0));
+  }
+  if (bounded) {
+    glDisable(GL_SCISSOR_TEST);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
   }
 
   glDisableClientState(GL_VERTEX_ARRAY);
@@ -300,6 +377,7 @@ void fractal_shared_release() {
     name = 0;
   };
   for (GLuint& name : g_shared.volumes) release(core::gl_names::TEXTURE, name);
+  for (VolumeBlocks& blocks : g_shared.blocks) blocks = VolumeBlocks{};
   release(core::gl_names::PROGRAM, g_shared.vertex_program);
   release(core::gl_names::PROGRAM, g_shared.fragment_program);
 }

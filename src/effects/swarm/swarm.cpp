@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <span>
 #include <vector>
 
@@ -28,7 +29,39 @@ struct BoidSwarm {
   // How far a vertex can lie from the spine's curve: the largest |y| + |z| of the model (its
   // offset is y N + z B, |N| <= 1 and |B| = 1).
   float reach = 0;
+  // The flock's steps to this frame's time on a thread of their own, started by the scene's
+  // first swarm of the frame; last, so that it is waited for before the flock goes.
+  std::future<void> advancing;
 };
+
+bool is_swarm(const content::EffectInstance& slot) {
+  return slot.effect_state != nullptr && slot.effect_state_type == &detail::kStateTag<BoidSwarm>;
+}
+
+// The swarms of a scene advance side by side: the first of a frame starts the steps of the
+// later ones that draw in the same pass and need no restart, each on a thread of its own, and
+// every swarm waits for its own steps before it draws. A flock's steps read and write nothing but
+// its own state (the random generator only places a flock at its reset, which stays on this
+// thread), so each flock ends where one thread alone would take it.
+void start_scene_flocks(core::DemoContext& ctx, const content::EffectInstance& first,
+                        int32_t time_ms) {
+  content::Scene* scene = ctx.current_scene;
+  if (scene == nullptr) return;
+  const float t = static_cast<float>(time_ms) * 0.001f;
+  // Only the slots after this one: the pass calls them in order, later in this frame.
+  int i = 0;
+  while (i < scene->effect_count && &scene->effects[i] != &first) ++i;
+  for (++i; i < scene->effect_count; ++i) {
+    content::EffectInstance& other = scene->effects[i];
+    if (!is_swarm(other) || other.kind != first.kind || other.restart) continue;
+    BoidSwarm& swarm = effect_state<BoidSwarm>(other);
+    if (swarm.advancing.valid()) continue;
+    const float step = other.param[16].as_float();
+    FlockState* flock = &swarm.flock;
+    swarm.advancing =
+        std::async(std::launch::async, [flock, t, step] { flock_advance(*flock, t, step); });
+  }
+}
 
 // The largest |y| + |z| of the model's vertices, read back once from its buffers.
 float model_reach(const content::SceneItem& model) {
@@ -163,6 +196,12 @@ void boid_swarm_frame(core::DemoContext& ctx, content::EffectInstance& slot, int
   glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
   glMaterialf(GL_FRONT, GL_SHININESS, 16);
 
+  if (swarm.advancing.valid()) {
+    swarm.advancing.get();
+  } else {
+    start_scene_flocks(ctx, slot, time_ms);
+  }
+  // Steps the flock itself when no other swarm started it (and takes none when one did).
   flock_advance(swarm.flock, t, step);
 
   // Boid by boid, surface by surface. A model of one surface keeps its programs, arrays and
