@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -229,8 +231,8 @@ bool in_depth_image(const SurfaceMesh& mesh) {
 bool g_sort_opaque = true;
 
 // Where the main pass places the item this frame: its far depth, its box in eye space and
-// whether it is flat.
-DrawKey item_key(const SceneItem& item, const float projection[16]) {
+// whether it is flat. `depth_steps`: the number of values of the depth buffer.
+DrawKey item_key(const SceneItem& item, const float projection[16], float depth_steps) {
   DrawKey key;
   key.movable = true;
   const LoadedObject& object = *item.object;
@@ -256,11 +258,11 @@ DrawKey item_key(const SceneItem& item, const float projection[16]) {
   }
   key.far_depth = box_far_depth(clip, min, max);
   box_transform(eye, min, max, key.box_min, key.box_max);
-  // A 24-bit depth buffer under the 0.1 near plane tells apart depths about d^2 / (0.1 x 2^24)
-  // apart at distance d; four times that (and a little for rounding in the transform) around
-  // the box keeps items that could round to one depth value touching.
+  // Under the 0.1 near plane the depth buffer tells apart depths about d^2 / (0.1 x steps) apart
+  // at distance d; four times that (and a little for rounding in the transform) around the box
+  // keeps items that could round to one depth value touching.
   const float d = std::max(key.far_depth, 1.0f);
-  const float margin = 4 * d * d / (0.1f * 16777216.0f) + 1e-4f * d;
+  const float margin = 4 * d * d / (0.1f * depth_steps) + 1e-4f * d;
   for (int a = 0; a < 3; ++a) {
     key.box_min[a] -= margin;
     key.box_max[a] += margin;
@@ -306,12 +308,16 @@ void draw_scene_objects(core::DemoContext& ctx, int32_t time_ms) {
   keys.clear();
   float projection[16];
   glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  GLint depth_bits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
+  const float depth_steps = std::ldexp(1.0f, std::clamp(depth_bits, 16, 32));
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   for (SceneItem& item : scene.items) {
     if (item.is_null || item.object == nullptr) continue;
     drawn.push_back(&item);
-    keys.push_back(g_sort_opaque && item_movable(item) ? item_key(item, projection) : DrawKey{});
+    keys.push_back(g_sort_opaque && item_movable(item) ? item_key(item, projection, depth_steps)
+                                                       : DrawKey{});
   }
   glPopMatrix();
   draw_order(keys, order);
