@@ -60,6 +60,10 @@ struct LoadedObject {
   std::vector<std::unique_ptr<SurfaceMesh>> surfaces;  // in file order; stable addresses
   int32_t surface_count = 0;
   uint8_t transparent = 0;  // some layer blends
+  // The box around every surface's rest positions, object space; empty (min above max) when no
+  // surface has a vertex. The object pass orders opaque items by it.
+  float bounds_min[3] = {1, 1, 1};
+  float bounds_max[3] = {-1, -1, -1};
 };
 
 // The loaded-object table: objects in load order, found by exact path.

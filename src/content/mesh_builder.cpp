@@ -180,6 +180,14 @@ int32_t object_build(MeshBuildContext& ctx, SceneItem& item) {
       mesh->display_lists.push_back(list);
     }
 
+    for (size_t v = 0; v + 3 <= g.vertices.size(); v += size_t(g.layout.floats)) {
+      const bool first = object->bounds_min[0] > object->bounds_max[0];
+      for (int a = 0; a < 3; ++a) {
+        const float x = g.vertices[v + size_t(a)];
+        object->bounds_min[a] = first ? x : std::min(object->bounds_min[a], x);
+        object->bounds_max[a] = first ? x : std::max(object->bounds_max[a], x);
+      }
+    }
     mesh->vertex_buffer =
         upload(GL_ARRAY_BUFFER_ARB, g.vertices.data(), g.vertices.size() * sizeof(float));
     mesh->vertex_count = g.vertex_count();

@@ -95,6 +95,7 @@ void gl_state(uint32_t wanted) {
   if (changed & GLS_DEPTH_TEST_OFF) enable(GL_DEPTH_TEST, (wanted & GLS_DEPTH_TEST_OFF) == 0);
   if (changed & GLS_DEPTH_WRITE_OFF)
     glDepthMask((wanted & GLS_DEPTH_WRITE_OFF) ? GL_FALSE : GL_TRUE);
+  if (changed & GLS_DEPTH_LEQUAL) glDepthFunc((wanted & GLS_DEPTH_LEQUAL) ? GL_LEQUAL : GL_LESS);
   if (changed & GLS_CULL_OFF) enable(GL_CULL_FACE, (wanted & GLS_CULL_OFF) == 0);
   if (changed & GLS_FRONT_CCW) glFrontFace((wanted & GLS_FRONT_CCW) ? GL_CCW : GL_CW);
   if (changed & GLS_VERTEX_PROGRAM) enable(GL_VERTEX_PROGRAM_ARB, wanted & GLS_VERTEX_PROGRAM);

@@ -4,8 +4,8 @@
 // context it mirrors.
 //
 // The clean state, which every pass and effect starts from and returns to, is the word 0:
-//   blending off; depth test on with depth writes; back faces culled, front faces clockwise; no
-//   vertex or fragment program enabled; no texture target enabled on any unit.
+//   blending off; depth test on (GL_LESS) with depth writes; back faces culled, front faces
+//   clockwise; no vertex or fragment program enabled; no texture target enabled on any unit.
 // Beyond these bits the clean state also has (texture_units_reset and the object pass keep it):
 // texture unit 0 active for both server and client state, identity texture matrices, no texture
 // coordinate generation and GL_MODULATE on every unit, the model-view matrix mode, no array or
@@ -34,6 +34,7 @@ enum GlState : uint32_t {
   GLS_VERTEX_PROGRAM = 1u << 7,       // GL_VERTEX_PROGRAM_ARB
   GLS_FRAGMENT_PROGRAM = 1u << 8,     // GL_FRAGMENT_PROGRAM_ARB
   GLS_FRAGMENT_PROGRAM_NV = 1u << 9,  // GL_FRAGMENT_PROGRAM_NV, only where the driver has it
+  GLS_DEPTH_LEQUAL = 1u << 10,        // depth function GL_LEQUAL instead of GL_LESS
   GLS_TEXTURE_MASK = 0xFFu << 16,     // texture targets of units 0 to 3, see gls_texture
 };
 

@@ -3,7 +3,10 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "content/envelope.h"
 #include "content/layer_flags.h"
@@ -12,6 +15,7 @@
 #include "content/texture.h"
 #include "core/gl_ext.h"
 #include "programs/program_slots.h"
+#include "render/draw_order.h"
 #include "render/gl_state.h"
 #include "render/post_passes.h"
 #include "render/scene_frame.h"
@@ -132,14 +136,16 @@ void set_fragment_parameters(bool nv, const Scene& scene, const SurfaceBinding& 
 // Draws one surface with its materials. `positions`, when not 0, is a buffer of deformed
 // positions and normals (24 bytes a vertex) that replaces the mesh's own; such a surface has
 // no shadow map and ARB fragment programs.
+// `lequal` draws it with GL_LEQUAL (see draw_order.h).
 void draw_surface(core::DemoContext& ctx, const Scene& scene, const LoadedObject& object,
-                  const SurfaceBinding& binding, int32_t time_ms, GLuint positions) {
+                  const SurfaceBinding& binding, int32_t time_ms, GLuint positions, bool lequal) {
+  const uint32_t depth = lequal ? GLS_DEPTH_LEQUAL : GLS_CLEAN;
   SurfaceMesh& mesh = *binding.mesh;
   const bool deformed = positions != 0;
   // The shadow binding and the display list switch texturing and blending on by themselves, past
   // the shadowed state, which must therefore know every bit before them (so that the program
   // enables below issue nothing else); the reset at the end puts both back.
-  gl_state(GLS_CLEAN);
+  gl_state(depth);
   if (scene.render.shadow_enabled && !deformed) {
     gl::glActiveTextureARB(
         static_cast<GLenum>(GL_TEXTURE0_ARB + material_shadow_unit(mesh.layer_count)));
@@ -154,7 +160,7 @@ void draw_surface(core::DemoContext& ctx, const Scene& scene, const LoadedObject
     glCallList(mesh.display_lists[static_cast<size_t>(mesh.current_list)]);
   }
   const uint32_t fragment_state = deformed ? GLS_FRAGMENT_PROGRAM : fragment_program_state(ctx);
-  gl_state(GLS_VERTEX_PROGRAM | fragment_state);
+  gl_state(depth | GLS_VERTEX_PROGRAM | fragment_state);
   set_fragment_parameters(fragment_state == GLS_FRAGMENT_PROGRAM_NV, scene, binding);
   gl::glBindProgramARB(GL_VERTEX_PROGRAM_ARB, binding.vertex_program);
 
@@ -208,7 +214,7 @@ void draw_surface(core::DemoContext& ctx, const Scene& scene, const LoadedObject
   }
   texture_units_reset(ctx);
   gl_state_forget(GLS_BLEND_MASK);
-  gl_state(GLS_CLEAN);
+  gl_state(depth);
 }
 
 // Surfaces that blend or glow stay out of the depth images.
@@ -220,6 +226,48 @@ bool in_depth_image(const SurfaceMesh& mesh) {
     }
   }
   return true;
+}
+
+bool g_sort_opaque = true;
+
+// Where the main pass places the item this frame: its far depth, its box in eye space and
+// whether it is flat. `depth_steps`: the number of values of the depth buffer.
+DrawKey item_key(const SceneItem& item, const float projection[16], float depth_steps) {
+  DrawKey key;
+  key.movable = true;
+  const LoadedObject& object = *item.object;
+  const float* min = object.bounds_min;
+  const float* max = object.bounds_max;
+  if (min[0] > max[0]) return key;  // draws nothing: anywhere will do
+  key.flat =
+      object.surfaces.size() == 1 && (min[0] == max[0] || min[1] == max[1] || min[2] == max[2]);
+  // The item transform of the pass, read back as eye from object space.
+  glLoadIdentity();
+  glRotatef(180, 0, 1, 0);
+  apply_parent_chain(item.parent, item.parent_kind);
+  glMultMatrixf(item.world_matrix);
+  float eye[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, eye);
+  float clip[16];
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += projection[4 * k + r] * eye[4 * c + k];
+      clip[4 * c + r] = sum;
+    }
+  }
+  key.far_depth = box_far_depth(clip, min, max);
+  box_transform(eye, min, max, key.box_min, key.box_max);
+  // Under the 0.1 near plane the depth buffer tells apart depths about d^2 / (0.1 x steps) apart
+  // at distance d; four times that (and a little for rounding in the transform) around the box
+  // keeps items that could round to one depth value touching.
+  const float d = std::max(key.far_depth, 1.0f);
+  const float margin = 4 * d * d / (0.1f * depth_steps) + 1e-4f * d;
+  for (int a = 0; a < 3; ++a) {
+    key.box_min[a] -= margin;
+    key.box_max[a] += margin;
+  }
+  return key;
 }
 
 float evaluate(const content::Envelope& e, int32_t time_ms) {
@@ -239,7 +287,7 @@ void draw_deformed_surface(core::DemoContext& ctx, const content::Scene& scene,
                            const content::LoadedObject& object,
                            const content::SurfaceBinding& binding, int32_t time_ms,
                            GLuint positions) {
-  draw_surface(ctx, scene, object, binding, time_ms, positions);
+  draw_surface(ctx, scene, object, binding, time_ms, positions, false);
 }
 
 void texture_units_reset(const core::DemoContext& ctx) {
@@ -252,19 +300,46 @@ void draw_scene_objects(core::DemoContext& ctx, int32_t time_ms) {
   Scene& scene = *ctx.current_scene;
   gl_state(GLS_CLEAN);
   if (scene.render.shadow_enabled) shadow_main_parameters(ctx, time_ms);
-  bool kind2_done = false;
+  // Kept from frame to frame, so that ordering allocates nothing once the largest scene was seen.
+  static std::vector<SceneItem*> drawn;
+  static std::vector<DrawKey> keys;
+  static std::vector<DrawStep> order;
+  drawn.clear();
+  keys.clear();
+  float projection[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  GLint depth_bits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
+  const float depth_steps = std::ldexp(1.0f, std::clamp(depth_bits, 16, 32));
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
   for (SceneItem& item : scene.items) {
     if (item.is_null || item.object == nullptr) continue;
+    drawn.push_back(&item);
+    keys.push_back(g_sort_opaque && item_movable(item) ? item_key(item, projection, depth_steps)
+                                                       : DrawKey{});
+  }
+  glPopMatrix();
+  draw_order(keys, order);
+  bool kind2_done = false;
+  for (const DrawStep& step : order) {
+    SceneItem& item = *drawn[static_cast<size_t>(step.index)];
     if (!kind2_done && item.object->transparent) {
       kind2_step(ctx, scene, time_ms);
       kind2_done = true;
     }
     item_transform(item, 2);
+    gl_state(step.lequal ? GLS_DEPTH_LEQUAL : GLS_CLEAN);
     for (const SurfaceBinding& binding : item.surfaces) {
-      draw_surface(ctx, scene, *item.object, binding, time_ms, 0);
+      draw_surface(ctx, scene, *item.object, binding, time_ms, 0, step.lequal);
     }
+    gl_state(GLS_CLEAN);
   }
   if (!kind2_done) kind2_step(ctx, scene, time_ms);
+}
+
+void object_pass_sort_opaque(bool on) {
+  g_sort_opaque = on;
 }
 
 void draw_depth_objects(core::DemoContext& ctx, int32_t time_ms, int mode) {

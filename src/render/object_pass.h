@@ -12,7 +12,10 @@
 
 namespace zarvo::render {
 
+// The main pass draws opaque items front to back (see draw_order.h) unless this was turned off,
+// and then in item order. On by default; process-wide.
 void draw_scene_objects(core::DemoContext& ctx, int32_t time_ms);
+void object_pass_sort_opaque(bool on);
 void draw_depth_objects(core::DemoContext& ctx, int32_t time_ms, int mode);
 
 // One surface of an effect's own item, drawn as the main pass draws surfaces (display list,

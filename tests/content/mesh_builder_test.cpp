@@ -179,6 +179,11 @@ TEST_F(MeshBuilderGl, BuffersHoldTheBuiltArraysAndTheEntryIsFilled) {
               std::vector<GLuint>({12, 13, 15, 16}));
     EXPECT_EQ(mesh.current_list, 0);
   }
+  // The box spans both surfaces: the first lies at z = 0, the second at z = 1.
+  EXPECT_EQ(std::vector<float>(object.bounds_min, object.bounds_min + 3),
+            (std::vector<float>{0, 0, 0}));
+  EXPECT_EQ(std::vector<float>(object.bounds_max, object.bounds_max + 3),
+            (std::vector<float>{1, 1, 1}));
   const SurfaceMesh& anim = *object.surfaces[0];
   EXPECT_EQ(anim.layer_count, 3);
   EXPECT_EQ(anim.shininess, 64);

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,64 @@ TEST_F(ObjectPassTest, ThePassesAndTheFrameLeaveTheCleanState) {
     for (int x = 0; x < kSize; ++x) lit += brightness(rgba, x, y) > 40;
   }
   EXPECT_GT(lit, kSize * kSize / 4);  // the objects are there, not a black frame
+}
+
+// The sample's bump-mapped floor with a red copy of its middle in its place (their depths tie all
+// over it), a column standing on both, a knot in the air and a glass sphere that blends, then
+// another column, which must stay behind the glass in the order.
+lw::SceneFile ordering_scene() {
+  lw::SceneFile s;
+  auto item = [&s](const char* path, float x, float y, float z) {
+    lw::ItemBlock i;
+    i.name = path;
+    i.motion[0] = lw::constant_envelope(x);
+    i.motion[1] = lw::constant_envelope(y);
+    i.motion[2] = lw::constant_envelope(z);
+    s.items.push_back(i);
+  };
+  item("Demo/Floor.lwo", 0, 0, 0);
+  item("Demo/Rug.lwo", 0, 0, 0);
+  item("Demo/Column.lwo", 0.5f, 0, 0.5f);
+  item("Demo/Knot.lwo", -1, 1.4f, 0);
+  item("Demo/Glass.lwo", -0.2f, 0.6f, -2);
+  item("Demo/Column.lwo", -0.3f, 0, 1.5f);
+  s.lights = {light(0, 0, 8, -6), light(1, 0, 3, -2)};
+  s.cameras = {camera_at(2.5f, -5, 0.45f)};
+  return s;
+}
+
+TEST_F(ObjectPassTest, DrawingOpaqueItemsFrontToBackKeepsEveryPixel) {
+  std::vector<data::PackEntry> files = tools::sample::sample_asset_entries();
+  // The floor's own middle triangles under a plain red surface.
+  lw::LwoObjectDesc rug = tools::sample::floor_grid(24, 24, 6);
+  std::erase_if(rug.triangles, [&rug](const lw::LwoTriangleDesc& t) {
+    for (uint32_t c : t.corners) {
+      if (std::fabs(rug.points[c][0]) > 2 || std::fabs(rug.points[c][2]) > 2) return true;
+    }
+    return false;
+  });
+  rug.tags = {"Rug"};
+  rug.surfaces[0].name = "Rug";
+  rug.surfaces[0].color = {0.9f, 0.15f, 0.1f};
+  files.push_back({"Demo/Rug.lwo", lw::lwo_object_bytes(rug)});
+  files.push_back(scene_entry("Demo/Order.lws", ordering_scene()));
+  load(files, {"Demo/Order.lws"});
+
+  object_pass_sort_opaque(false);
+  const std::vector<uint8_t> listed = frame(0);
+  object_pass_sort_opaque(true);
+  const std::vector<uint8_t> sorted = frame(0);
+  int lit = 0, red = 0;
+  for (size_t i = 0; i < listed.size(); i += 4) {
+    lit += std::max({listed[i], listed[i + 1], listed[i + 2]}) > 40;
+    red += listed[i] > 2 * listed[i + 1] + 20;
+  }
+  EXPECT_GT(lit, kSize * kSize / 3);  // the floor and the objects, not a black frame
+  EXPECT_EQ(red, 0);                  // the floor, drawn first, wins every tie with the rug
+  // Sorted, the rug and the column come before the floor, which must still win those ties.
+  int differing = 0;
+  for (size_t i = 0; i < listed.size(); ++i) differing += listed[i] != sorted[i];
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
