@@ -80,10 +80,12 @@ class FrameWriter {
 };
 
 // Reads a rectangle of the back buffer each frame into pixel buffer objects, several frames in
-// flight, and hands each frame to a FrameWriter once a later frame has taken its place, so the
-// read-back need not wait for the frame just drawn; `flush` hands on the rest at the end. With no
-// pixel buffers it reads straight into the writer's buffer. Per frame, on the GL thread, with the
-// context that opened it current.
+// flight, and hands each frame to a FrameWriter once a later frame has taken its place, so that a
+// driver that copies into the buffers on its own need not be waited for; `flush` hands on the
+// rest at the end. llvmpipe copies at the read itself, which then waits for the frame's drawing
+// to end, so there the buffers only cost one copy of the frame. With no pixel buffers it reads
+// straight into the writer's buffer. Per frame, on the GL thread, with the context that opened
+// it current.
 class FrameReader {
  public:
   FrameReader() = default;

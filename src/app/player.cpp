@@ -310,7 +310,7 @@ void keep_still(Player& p, const std::vector<uint8_t>& rgba, int width, int heig
 // several threads, or one thread feeding ffmpeg. False and the run's error when ffmpeg cannot be
 // started.
 bool start_capture(Player& p, const Rect& picture) {
-  // Frames in flight: enough that a read-back rarely waits for the frame just drawn.
+  // Frames in flight: enough that a driver copying on its own is never waited for.
   constexpr int kInFlight = 3;
   const ReadBackSupport support = read_back_support();
   if (!p.options.frames_dir.empty()) {
