@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
 #include "app/benchmark.h"
 #include "app/capture.h"
@@ -61,6 +63,9 @@ struct Player {
   std::function<int64_t()> clock = [] { return platform::clock_ms(); };
   int64_t captured = 0;  // playback frames captured
   VideoEncoder video;
+  // A capture's read-back and its writer threads, from its first frame to its end.
+  FrameReader reader;
+  std::unique_ptr<FrameWriter> writer;
   std::chrono::steady_clock::time_point capture_started;
   std::string capture_error;  // set when a capture fails; the run ends with it
   Benchmark benchmark;
@@ -227,13 +232,25 @@ bool headless(const Player& p) {
          p.options.mode == PlayerMode::Benchmark || warm_up_helper(p);
 }
 
+// Ends a capture: the frames still in flight are written, then the encoder finishes. The first
+// failure is the run's error: the encoder's own (it says why ffmpeg stopped) before the writer's.
 void finish_capture(Player& p) {
-  if (!p.video.is_open()) return;
+  if (!p.writer) return;
   std::string error;
-  if (!p.video.close(&error)) p.capture_error = p.options.out_path + ": " + error;
+  if (p.reader.is_open()) {
+    p.reader.flush(*p.writer);
+    p.reader.release();
+  }
+  const bool written = p.writer->finish(&error);
+  p.writer.reset();
+  std::string encoder_error;
+  if (p.video.is_open() && !p.video.close(&encoder_error)) error = encoder_error;
+  if ((!written || !encoder_error.empty()) && p.capture_error.empty()) {
+    p.capture_error = (p.options.frames_dir.empty() ? p.options.out_path + ": " : "") + error;
+  }
   p.progress.end();
-  if (p.options.quiet) return;
-  // The capture's speed, for the user and for benchmarks.
+  // A video's speed, for the user and for benchmarks; numbered pictures end silently.
+  if (p.options.quiet || !p.options.frames_dir.empty()) return;
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - p.capture_started).count();
   const double demo = static_cast<double>(p.captured) / p.options.fps;
@@ -243,15 +260,22 @@ void finish_capture(Player& p) {
       wall > 0 ? demo / wall : 0.0);
 }
 
-// The picture as a PNG file. Its alpha is the renderer's scratch value, not coverage: only the
-// colours are kept. False and the run's error when it cannot be written.
+// The picture as a PNG file, from RGBA rows. Its alpha is the renderer's scratch value, not
+// coverage: only the colours are kept. `rgb` is the caller's scratch buffer.
+bool png_write_rgb(const std::string& path, const uint8_t* rgba, int width, int height,
+                   std::vector<uint8_t>& rgb, std::string* error) {
+  const size_t pixels = static_cast<size_t>(width) * height;
+  rgb.resize(pixels * 3);
+  for (size_t i = 0; i < pixels; ++i) std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
+  return content::png_write_file(path, rgb.data(), width, height, 3, error);
+}
+
+// A still: false and the run's error when it cannot be written.
 bool write_picture(Player& p, const std::string& path, const std::vector<uint8_t>& rgba, int width,
                    int height) {
   std::vector<uint8_t> rgb;
-  rgb.reserve(rgba.size() / 4 * 3);
-  for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), &rgba[i], &rgba[i + 3]);
   std::string error;
-  if (content::png_write_file(path, rgb.data(), width, height, 3, &error)) return true;
+  if (png_write_rgb(path, rgba.data(), width, height, rgb, &error)) return true;
   p.capture_error = path + ": " + error;
   return false;
 }
@@ -290,6 +314,55 @@ void keep_still(Player& p, const std::vector<uint8_t>& rgba, int width, int heig
   playback_seek(p.playback, p.ctx, p.clock(), times[p.frames_written]);
 }
 
+// Starts the read-back and the writers of a capture at its first frame: numbered pictures from
+// several threads, or one thread feeding ffmpeg. False and the run's error when ffmpeg cannot be
+// started.
+bool start_capture(Player& p, const Rect& picture) {
+  // Frames in flight: enough that a driver copying on its own is never waited for.
+  constexpr int kInFlight = 3;
+  const ReadBackSupport support = read_back_support();
+  if (!p.options.frames_dir.empty()) {
+    // PNG compression is slower than a frame: a few threads keep up with the renderer.
+    constexpr int kPictureThreads = 4;
+    const std::string folder = p.options.frames_dir;
+    p.writer = std::make_unique<FrameWriter>(
+        picture.width, picture.height, kPictureThreads + 2, kPictureThreads,
+        [folder, picture](const CaptureFrame& frame, std::string* error) {
+          thread_local std::vector<uint8_t> rgb;
+          char name[32];
+          std::snprintf(name, sizeof name, "%06lld.png", static_cast<long long>(frame.index));
+          const std::string path = (std::filesystem::path(folder) / name).string();
+          if (png_write_rgb(path, frame.pixels.data(), picture.width, picture.height, rgb, error)) {
+            return true;
+          }
+          *error = path + ": " + *error;
+          return false;
+        });
+    p.reader.open(picture.x, picture.y, picture.width, picture.height, GL_RGBA, kInFlight, support);
+    p.capture_started = std::chrono::steady_clock::now();
+    return true;
+  }
+  std::string error;
+  const std::string music = access("demo.mp3", R_OK) == 0 ? "demo.mp3" : "";
+  // The driver's own byte order, so the read-back copies rows as they are.
+  if (!p.video.open(p.options.out_path, picture.width, picture.height, p.options.fps, music,
+                    p.music_from_ms, p.options.crf, "bgra", &error)) {
+    p.capture_error = p.options.out_path + ": " + error;
+    return false;
+  }
+  VideoEncoder* video = &p.video;
+  // A few frames of slack for the moments the encoder falls behind.
+  p.writer = std::make_unique<FrameWriter>(
+      picture.width, picture.height, 4, 1, [video](const CaptureFrame& frame, std::string* error) {
+        if (video->write(frame.pixels.data(), frame.pixels.size())) return true;
+        *error = "ffmpeg stopped";
+        return false;
+      });
+  p.reader.open(picture.x, picture.y, picture.width, picture.height, GL_BGRA, kInFlight, support);
+  p.capture_started = std::chrono::steady_clock::now();
+  return true;
+}
+
 // Keeps the frame just drawn (before the swap), as the mode asks, and moves the frame clock on.
 // A benchmark swaps the frame itself, inside its timing; every other mode leaves that to paint.
 void capture(Player& p, int32_t t, std::chrono::steady_clock::time_point frame_start,
@@ -306,37 +379,19 @@ void capture(Player& p, int32_t t, std::chrono::steady_clock::time_point frame_s
   }
   // The client area below the window's extra row (see the size handler): exactly --size.
   const Rect picture = {0, 0, ctx.client_width, ctx.client_height};
-  const std::vector<uint8_t> rgba = read_frame(picture.x, picture.y, picture.width, picture.height);
   if (p.options.mode == PlayerMode::Frame) {
+    const std::vector<uint8_t> rgba =
+        read_frame(picture.x, picture.y, picture.width, picture.height);
     keep_still(p, rgba, picture.width, picture.height);
     return;
   }
-  if (!p.options.frames_dir.empty()) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%06lld.png", static_cast<long long>(p.captured - 1));
-    if (!write_picture(p, (std::filesystem::path(p.options.frames_dir) / name).string(), rgba,
-                       picture.width, picture.height)) {
-      p.progress.end();
-      shutdown(p);
-      return;
-    }
-    show_frame_progress(p, t);
+  if (!p.writer && !start_capture(p, picture)) {
+    shutdown(p);
     return;
   }
-  if (!p.video.is_open()) {
-    std::string error;
-    const std::string music = access("demo.mp3", R_OK) == 0 ? "demo.mp3" : "";
-    if (!p.video.open(p.options.out_path, picture.width, picture.height, p.options.fps, music,
-                      p.music_from_ms, p.options.crf, &error)) {
-      p.capture_error = p.options.out_path + ": " + error;
-      shutdown(p);
-      return;
-    }
-    p.capture_started = std::chrono::steady_clock::now();
-  }
-  if (!p.video.write(rgba)) {
+  if (!p.reader.read(*p.writer)) {
     finish_capture(p);
-    if (p.capture_error.empty()) p.capture_error = p.options.out_path + ": ffmpeg stopped";
+    if (p.capture_error.empty()) p.capture_error = "a frame could not be read back";
     shutdown(p);
     return;
   }

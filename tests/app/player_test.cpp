@@ -594,6 +594,38 @@ TEST_F(PlayerTest, CaptureWithoutFfmpegSaysSo) {
   EXPECT_NE(said.find("ffmpeg was not found"), std::string::npos) << said;
 }
 
+// An ffmpeg that stops reading partway and fails is reported, and the run ends rather than
+// waiting on frames nobody takes.
+TEST_F(PlayerTest, CaptureWhoseFfmpegStopsEarlySaysSo) {
+  write_demo("Demo/cube.lwo");
+  const fs::path bin = dir / "bin";
+  fs::create_directories(bin);
+  std::ofstream(bin / "ffmpeg") << "#!/bin/sh\nhead -c 100000 >/dev/null\nexit 3\n";
+  fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+  std::string said;
+  EXPECT_NE(play(&said, "--capture '" + (dir / "demo.mp4").string() + "' --fps 30", nullptr,
+                 "PATH='" + bin.string() + ":/usr/bin:/bin'"),
+            0);
+  EXPECT_NE(said.find("demo.mp4: ffmpeg failed"), std::string::npos) << said;
+}
+
+// The same range captured twice is the same file, byte for byte, and it ends with its last
+// frame: the frames still in flight at the end are written.
+TEST_F(PlayerTest, TwoCapturesOfARangeAreTheSameFile) {
+  write_timeline_demo();
+  std::string said;
+  const fs::path a = dir / "a.mp4", b = dir / "b.mp4";
+  for (const fs::path& video : {a, b}) {
+    ASSERT_EQ(
+        play(&said, "--start 0:0:400 --end 0:1:100 --fps 20 --capture '" + video.string() + "'"), 0)
+        << said;
+  }
+  EXPECT_NE(probe(a).find("video,0.750000,15\n"), std::string::npos) << probe(a);
+  const std::string bytes_a = file_bytes(a);
+  ASSERT_GT(bytes_a.size(), 1000u);
+  EXPECT_TRUE(bytes_a == file_bytes(b));
+}
+
 TEST_F(PlayerTest, BenchmarkReportsEveryTimelineEntry) {
   // A short run: a line per timeline entry, the empty frame of the window's size and the load
   // phases, each with numbers that agree with each other (no timing is judged).
