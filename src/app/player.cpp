@@ -415,6 +415,10 @@ void paint(Player& p) {
       return;
     }
     p.playing = true;
+    // The loading bar switches lighting back on, and only the end of a played frame switches it
+    // off: without this the first frame would be drawn lit where every later one is not, and the
+    // picture at a time would depend on whether it was the first.
+    glDisable(GL_LIGHTING);
     warm_up_helpers_stop(p.helpers);
     if (!p.cache_marker.empty()) {
       if (FILE* f = std::fopen(p.cache_marker.c_str(), "w")) std::fclose(f);

@@ -113,14 +113,15 @@ TEST_F(SamplePlayer, StillsShowEachSceneAndRepeat) {
 }
 
 // Seeking through the sample as the window's keys do (several stills, in the order given): back
-// over both release points, into the title card's full-screen picture effect. Each picture is
-// the fresh still of its time.
+// over both release points, into the typed login (drawn unlit, which the first frame after the
+// loading bar must be too) and the title card's full-screen picture effect. Each picture is the
+// fresh still of its time.
 TEST_F(SamplePlayer, ATimeReachedBySeekingIsTheFreshStillOfThatTime) {
-  const char* times[] = {"0:42:0", "0:6:0", "0:1:0"};
+  const char* times[] = {"0:42:0", "0:40:0", "0:6:0", "0:1:0"};
   const Picture first =
-      still(std::string(times[0]) + "," + times[1] + "," + times[2], "seek%d.png");
+      still(std::string(times[0]) + "," + times[1] + "," + times[2] + "," + times[3], "seek%d.png");
   EXPECT_EQ(first.width, 0);  // the pattern itself is not a file
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(times[i]);
     const Picture sought = test::read_png(dir_ / ("seek" + std::to_string(i) + ".png"));
     ASSERT_EQ(sought.width, 320);
