@@ -34,6 +34,13 @@ struct PostResources {
   // vertical pass, for the ARB dialect (0 with the NV one, which keeps the full-size pass).
   GLuint glow_blur_v_small_program = 0;
   GLuint glow_light_program = 0;
+  // The glow's working images at the shrunken size for the ARB dialect, each the colour buffer
+  // of its framebuffer object: the shrunken mask and its two blurs are drawn from one into the
+  // other instead of into the window and copied out of it. The size of the screen texture, so
+  // that the blur programs' tap spacing in texture coordinates means the same. 0 when the driver
+  // has no framebuffer objects; the glow then works in the window.
+  GLuint glow_textures[2] = {0, 0};
+  GLuint glow_framebuffers[2] = {0, 0};
 };
 
 constexpr int32_t kDepthTextureSize = 512;
@@ -61,17 +68,17 @@ std::string screen_blur_text(FragmentDialect dialect, bool vertical);
 // 512, doubled until it reaches `reference` (capped at 2^30).
 int32_t post_size(int32_t reference);
 
-// Makes sure the screen texture and the depth-of-field image (those that exist) hold a picture
-// of `width` x `height`: a render larger than the size they were made for (a window grown past
-// the screen size) re-specifies both at post_size of the new size, so the passes keep working
-// inside the picture rectangle. Leaves the texture binding of the active unit as it was.
+// Makes sure the screen texture, the depth-of-field image and the glow images (those that exist)
+// hold a picture of `width` x `height`: a render larger than the size they were made for (a window
+// grown past the screen size) re-specifies both at post_size of the new size, so the passes keep
+// working inside the picture rectangle. Leaves the texture binding of the active unit as it was.
 void post_textures_fit(PostResources& resources, int32_t width, int32_t height);
 
 // Sizes the scene's post textures from the render size (full screen) or the screen size
 // (windowed) of `ctx`, then creates what the scene needs and does not exist yet, in order:
 // screen texture (colour operations, glow or depth of field) and the colour-matrix program
 // (colour operations), depth texture, depth-of-field image (depth of field), depth-of-field
-// blur, the glow programs (glow on).
+// blur, the glow programs and, where framebuffer objects exist, the glow images (glow on).
 void post_resources_build(PostResources& resources, ScenePost& scene, const core::DemoContext& ctx,
                           FragmentDialect dialect);
 

@@ -91,6 +91,90 @@ constexpr float kDofTaps[kDofTapCount][2] = {{-0.000084f, -0.000005f}, {-0.00004
                                              {-0.000056f, 0.000056f},  {0, 0.000036f},
                                              {-0.000036f, -0.00001f},  {0.000036f, -0.00001f}};
 
+// The vertical blur's spacing at the shrunken size: the full-size pass's 0.04 divided by the
+// shrink, so that the taps reach as far on the screen. The program is bound.
+void set_glow_spacing(int32_t ds) {
+  const float spacing = kGlowDownSpacing / static_cast<float>(ds);
+  const float spacing4[4] = {spacing, spacing, spacing, spacing};
+  gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalSize, spacing4);
+}
+
+// The last step of the small-size glow, with the blurred mask in the alpha of the lower-left
+// (small_s, small_t) of the texture bound to unit 0: one pass that enlarges it by a lookup and
+// blends its light onto the frame. The same smooth mask as blurring at every pixel of the
+// enlargement (all are linear filters of the small mask, the blurs many texels wide), for 1/ds^2
+// of the twelve-tap work, which dominates a software rasteriser's frame.
+void glow_light(const core::DemoContext& ctx, const PostResources& res,
+                const content::SceneRenderSettings& r, float small_s, float small_t) {
+  gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx) |
+           (r.glow_mode == 2 ? GLS_BLEND_ONE_SRC_ALPHA : GLS_BLEND_ONE));
+  gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_light_program);
+  gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalColor, r.glow_color);
+  screen_quad(1, 1, small_s, small_t);
+}
+
+PFNGLBINDFRAMEBUFFERPROC bind_framebuffer() {
+  return reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(gl::wglGetPbufferDCARB);
+}
+
+// The small-size glow in the two glow framebuffers: the frame shrunk into the first by a scaled
+// copy, the horizontal blur into the second, the vertical blur back into the first, each reading
+// the other's texture, and the light blended onto the frame. Against working in the window's
+// corner this spares the copy of the whole picture and three copies of the region, and the
+// writes limited to alpha. Each image's region is cleared first: its margin beyond the shrunken
+// picture is the zero border that the taps reach into. The framebuffers have the window's
+// picture size as their viewport, so that every quad covers the same pixels as in the window.
+void glow_in_framebuffers(const core::DemoContext& ctx, const PostResources& res,
+                          const content::SceneRenderSettings& r, const ScreenRect& rect,
+                          int32_t ds) {
+  const float s = static_cast<float>(rect.width) / static_cast<float>(res.screen_width);
+  const float t = static_cast<float>(rect.height) / static_cast<float>(res.screen_height);
+  const float shrink = 2.0f / static_cast<float>(ds) - 1;
+  const float small_s = s / static_cast<float>(ds), small_t = t / static_cast<float>(ds);
+  const GlowRegion region = glow_region(rect.width, rect.height, ds);
+  GLint window = 0, sample_buffers = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
+  if (sample_buffers != 0) {
+    // A multisampled window cannot be copied to another size: its copy, shrunk by a quad.
+    glBindTexture(GL_TEXTURE_2D, res.screen_texture);
+    copy_picture(rect, rect.width, rect.height);
+  }
+  bind_framebuffer()(GL_FRAMEBUFFER, res.glow_framebuffers[0]);
+  glViewport(0, 0, rect.width, rect.height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, region.width, region.height);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (sample_buffers == 0) {
+    bind_framebuffer()(GL_READ_FRAMEBUFFER, static_cast<GLuint>(window));
+    gl::glBlitFramebuffer(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, 0, 0,
+                          rect.width / ds, rect.height / ds, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    bind_framebuffer()(GL_READ_FRAMEBUFFER, res.glow_framebuffers[0]);
+  } else {
+    screen_quad(shrink, shrink, s, t);
+  }
+
+  gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | GLS_FRAGMENT_PROGRAM);
+  bind_framebuffer()(GL_FRAMEBUFFER, res.glow_framebuffers[1]);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindTexture(GL_TEXTURE_2D, res.glow_textures[0]);
+  gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_blur_h_program);
+  screen_quad(shrink, shrink, small_s, small_t);
+
+  bind_framebuffer()(GL_FRAMEBUFFER, res.glow_framebuffers[0]);
+  glBindTexture(GL_TEXTURE_2D, res.glow_textures[1]);
+  gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_blur_v_small_program);
+  set_glow_spacing(ds);
+  screen_quad(shrink, shrink, small_s, small_t);
+  glDisable(GL_SCISSOR_TEST);
+
+  bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(window));
+  glViewport(rect.x, rect.y, rect.width, rect.height);
+  glBindTexture(GL_TEXTURE_2D, res.glow_textures[0]);
+  glow_light(ctx, res, r, small_s, small_t);
+}
+
 }  // namespace
 
 GlowRegion glow_region(int32_t width, int32_t height, int32_t downsample) {
@@ -108,62 +192,55 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
   const float s = static_cast<float>(rect.width) / static_cast<float>(res.screen_width);
   const float t = static_cast<float>(rect.height) / static_cast<float>(res.screen_height);
   const float shrink = 2.0f / static_cast<float>(ds) - 1;
+  const GlowRegion region = glow_region(rect.width, rect.height, ds);
+  const float small_s = s / static_cast<float>(ds), small_t = t / static_cast<float>(ds);
 
   screen_frame_begin(true);
   gl_state(kScreenState | GLS_DEPTH_WRITE_OFF);
-  glBindTexture(GL_TEXTURE_2D, res.screen_texture);
-  copy_picture(rect, rect.width, rect.height);
-
-  // The mask alone, shrunk into the lower-left corner over a cleared alpha: the colours stay.
-  // Only the region that is copied back needs the clear; every later pass writes the rest.
-  const GlowRegion region = glow_region(rect.width, rect.height, ds);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-  glClearColor(0, 0, 0, 0);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(rect.x, rect.y, region.width, region.height);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
-  screen_quad(shrink, shrink, s, t);
-  copy_picture(rect, region.width, region.height);
-
-  const float small_s = s / static_cast<float>(ds), small_t = t / static_cast<float>(ds);
-  gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx));
-  bind_program(ctx, res.glow_blur_h_program);
-  if (ds > 1 && res.glow_light_program != 0) {
-    // Both blurs at the small size, then one pass that enlarges the blurred mask by a lookup and
-    // applies it to the frame: the same smooth mask as blurring at every pixel of the
-    // enlargement (all are linear filters of the small mask, the blurs many texels wide), for
-    // 1/ds^2 of the twelve-tap work, which dominates a software rasteriser's frame.
-    screen_quad(shrink, shrink, small_s, small_t);
-    copy_picture(rect, region.width, region.height);
-    gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_blur_v_small_program);
-    const float spacing = kGlowDownSpacing / static_cast<float>(ds);
-    const float spacing4[4] = {spacing, spacing, spacing, spacing};
-    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalSize, spacing4);
-    screen_quad(shrink, shrink, small_s, small_t);
-    // The frame's colours are still in the framebuffer (only alpha was written): the mask's
-    // light is blended onto them.
-    copy_picture(rect, region.width, region.height);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx) |
-             (r.glow_mode == 2 ? GLS_BLEND_ONE_SRC_ALPHA : GLS_BLEND_ONE));
-    gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_light_program);
-    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalColor, r.glow_color);
-    screen_quad(1, 1, small_s, small_t);
+  if (ds > 1 && res.glow_light_program != 0 && res.glow_framebuffers[0] != 0) {
+    glow_in_framebuffers(ctx, res, r, rect, ds);
   } else {
-    // Horizontal blur of the small mask, enlarged over the whole picture; then the vertical blur
-    // over the whole picture, and the mask applied to the frame.
-    screen_quad(1, 1, small_s, small_t);
+    glBindTexture(GL_TEXTURE_2D, res.screen_texture);
     copy_picture(rect, rect.width, rect.height);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    filter(GL_NEAREST);
-    const float m = r.glow_mode == 2 ? 1.0f : 0.0f;
-    const float mult[4] = {m, m, m, m};
-    bind_program(ctx, res.glow_blur_v_program);
-    set_parameter(ctx, res.glow_blur_v_program, kGlowLocalMult, "mult", mult);
-    set_parameter(ctx, res.glow_blur_v_program, kGlowLocalColor, "glow_color", r.glow_color);
-    screen_quad(1, 1, s, t);
-    filter(GL_LINEAR);
+    // The mask alone, shrunk into the lower-left corner over a cleared alpha: the colours stay.
+    // Only the region that is copied back needs the clear; every later pass writes the rest.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x, rect.y, region.width, region.height);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    screen_quad(shrink, shrink, s, t);
+    copy_picture(rect, region.width, region.height);
+
+    gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx));
+    bind_program(ctx, res.glow_blur_h_program);
+    if (ds > 1 && res.glow_light_program != 0) {
+      // Both blurs at the small size, then the light of the enlarged mask (see
+      // glow_in_framebuffers), here in the window's own corner.
+      screen_quad(shrink, shrink, small_s, small_t);
+      copy_picture(rect, region.width, region.height);
+      bind_program(ctx, res.glow_blur_v_small_program);
+      set_glow_spacing(ds);
+      screen_quad(shrink, shrink, small_s, small_t);
+      copy_picture(rect, region.width, region.height);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glow_light(ctx, res, r, small_s, small_t);
+    } else {
+      // Horizontal blur of the small mask, enlarged over the whole picture; then the vertical
+      // blur over the whole picture, and the mask applied to the frame.
+      screen_quad(1, 1, small_s, small_t);
+      copy_picture(rect, rect.width, rect.height);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      filter(GL_NEAREST);
+      const float m = r.glow_mode == 2 ? 1.0f : 0.0f;
+      const float mult[4] = {m, m, m, m};
+      bind_program(ctx, res.glow_blur_v_program);
+      set_parameter(ctx, res.glow_blur_v_program, kGlowLocalMult, "mult", mult);
+      set_parameter(ctx, res.glow_blur_v_program, kGlowLocalColor, "glow_color", r.glow_color);
+      screen_quad(1, 1, s, t);
+      filter(GL_LINEAR);
+    }
   }
 
   gl_state(GLS_CLEAN);

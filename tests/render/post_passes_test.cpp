@@ -137,9 +137,11 @@ class PostPassesTest : public ::testing::Test {
   void release_post() {
     if (!ctx.post) return;
     programs::PostResources& r = *ctx.post;
-    for (GLuint* t : {&r.screen_texture, &r.depth_texture, &r.dof_texture}) {
+    for (GLuint* t : {&r.screen_texture, &r.depth_texture, &r.dof_texture, &r.glow_textures[0],
+                      &r.glow_textures[1]}) {
       names::release(names::TEXTURE, *t);
     }
+    for (GLuint& f : r.glow_framebuffers) names::release(names::FRAMEBUFFER, f);
     for (GLuint* p : {&r.dof_blur_program, &r.glow_blur_h_program, &r.glow_blur_v_program,
                       &r.glow_blur_v_small_program, &r.glow_light_program, &r.dof_color_program}) {
       names::release(names::PROGRAM, *p);
