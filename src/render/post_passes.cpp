@@ -4,7 +4,9 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "content/envelope.h"
 #include "core/gl_ext.h"
@@ -113,6 +115,38 @@ void glow_light(const core::DemoContext& ctx, const PostResources& res,
   screen_quad(1, 1, small_s, small_t);
 }
 
+// Clears the window rectangle (x0, y0) to (x1, y1), exclusive, when it is not empty. The
+// scissor test is on.
+void clear_rect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  if (x1 <= x0 || y1 <= y0) return;
+  glScissor(x0, y0, x1 - x0, y1 - y0);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// glow_light limited to the glow's area of the picture `rect`: where the enlarged mask is 0 the
+// light adds nothing (mode 1) or leaves black (mode 2, cleared here), so only the area is drawn.
+// The picture's colours are in the window's colour buffer, which is bound.
+void glow_light_in(const core::DemoContext& ctx, const PostResources& res,
+                   const content::SceneRenderSettings& r, const ScreenRect& rect,
+                   const GlowArea& area, float small_s, float small_t) {
+  glEnable(GL_SCISSOR_TEST);
+  if (r.glow_mode == 2) {
+    // Black beneath, above, left and right of the area; all of the picture when it is empty.
+    const int32_t x0 = rect.x + area.x, y0 = rect.y + area.y;
+    const int32_t x1 = x0 + area.width, y1 = area.width > 0 ? y0 + area.height : y0;
+    const int32_t right = rect.x + rect.width, top = rect.y + rect.height;
+    clear_rect(rect.x, rect.y, right, area.width > 0 ? y0 : top);
+    clear_rect(rect.x, y1, right, area.width > 0 ? top : y1);
+    clear_rect(rect.x, y0, x0, y1);
+    clear_rect(x1, y0, right, y1);
+  }
+  if (area.width > 0) {
+    glScissor(rect.x + area.x, rect.y + area.y, area.width, area.height);
+    glow_light(ctx, res, r, small_s, small_t);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
 PFNGLBINDFRAMEBUFFERPROC bind_framebuffer() {
   return reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(gl::wglGetPbufferDCARB);
 }
@@ -169,10 +203,19 @@ void glow_in_framebuffers(const core::DemoContext& ctx, const PostResources& res
   screen_quad(shrink, shrink, small_s, small_t);
   glDisable(GL_SCISSOR_TEST);
 
+  // Where the blurred mask is not 0: read back, it is small (the region's alpha), and over most
+  // pictures the light falls on a part of the frame only.
+  static std::vector<uint8_t> alpha;
+  const int32_t stride = (region.width + 3) & ~3;  // rows as GL packs them by default
+  alpha.resize(static_cast<size_t>(stride) * static_cast<size_t>(region.height));
+  glReadPixels(0, 0, region.width, region.height, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+  const GlowArea area =
+      glow_area(alpha.data(), region.width, region.height, stride, ds, rect.width, rect.height);
+
   bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(window));
   glViewport(rect.x, rect.y, rect.width, rect.height);
   glBindTexture(GL_TEXTURE_2D, res.glow_textures[0]);
-  glow_light(ctx, res, r, small_s, small_t);
+  glow_light_in(ctx, res, r, rect, area, small_s, small_t);
 }
 
 }  // namespace
@@ -180,6 +223,35 @@ void glow_in_framebuffers(const core::DemoContext& ctx, const PostResources& res
 GlowRegion glow_region(int32_t width, int32_t height, int32_t downsample) {
   const int32_t ds = std::max(downsample, 1);
   return {std::min(width, width / ds + 64), std::min(height, height / ds + 64)};
+}
+
+GlowArea glow_area(const uint8_t* alpha, int32_t mask_width, int32_t mask_height, int32_t stride,
+                   int32_t downsample, int32_t width, int32_t height) {
+  int32_t bx0 = mask_width, by0 = mask_height, bx1 = -1, by1 = -1;  // texels not 0, inclusive
+  for (int32_t y = 0; y < mask_height; ++y) {
+    const uint8_t* row = alpha + static_cast<size_t>(y) * static_cast<size_t>(stride);
+    for (int32_t x = 0; x < mask_width; ++x) {
+      if (row[x] == 0) continue;
+      bx0 = std::min(bx0, x);
+      bx1 = std::max(bx1, x);
+      by0 = std::min(by0, y);
+      by1 = std::max(by1, y);
+    }
+  }
+  if (bx1 < 0) return {};
+  // Pixel p looks up texel coordinate (p + 0.5) / ds - 0.5 and blends texels floor of it and the
+  // next: it touches texel b from p = ds (b - 0.5) - 0.5 up to ds (b + 1.5) - 0.5, exclusive.
+  const float ds = static_cast<float>(std::max(downsample, 1));
+  const auto first = [ds](int32_t b) {
+    return static_cast<int32_t>(std::floor(ds * (static_cast<float>(b) - 0.5f) - 0.5f)) - 1;
+  };
+  const auto end = [ds](int32_t b) {
+    return static_cast<int32_t>(std::ceil(ds * (static_cast<float>(b) + 1.5f) - 0.5f)) + 1;
+  };
+  const int32_t x0 = std::clamp(first(bx0), 0, width), x1 = std::clamp(end(bx1), 0, width);
+  const int32_t y0 = std::clamp(first(by0), 0, height), y1 = std::clamp(end(by1), 0, height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void glow_pass(core::DemoContext& ctx, content::Scene& scene) {

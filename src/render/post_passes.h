@@ -20,6 +20,19 @@ struct GlowRegion {
 };
 GlowRegion glow_region(int32_t width, int32_t height, int32_t downsample);
 
+// The pixels of a picture `width` x `height` on which the glow's light can fall: those whose
+// bilinear lookup of the blurred mask, enlarged `downsample` times from its lower-left corner,
+// touches a texel whose alpha is not 0. `alpha` holds the mask's lower-left `mask_width` x
+// `mask_height` texels, rows `stride` bytes apart, bottom row first; texels past it are 0.
+// Lower-left corner and size in picture pixels, with a pixel to spare on every side; empty
+// (width 0) when the mask is 0 everywhere. Elsewhere the light adds nothing, and the darkening
+// mode leaves black.
+struct GlowArea {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+};
+GlowArea glow_area(const uint8_t* alpha, int32_t mask_width, int32_t mask_height, int32_t stride,
+                   int32_t downsample, int32_t width, int32_t height);
+
 // Glow mode 1 adds glow colour x blurred mask to the frame; mode 2 also scales the frame by the
 // blurred mask, so that what does not glow darkens. Mode 0 does nothing. Run by the object pass
 // after the effects of kind 2.
