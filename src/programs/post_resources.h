@@ -41,6 +41,12 @@ struct PostResources {
   // has no framebuffer objects; the glow then works in the window.
   GLuint glow_textures[2] = {0, 0};
   GLuint glow_framebuffers[2] = {0, 0};
+  // The framebuffer object that the depth-of-field depth image is drawn into, dof_texture its
+  // colour buffer, with a depth renderbuffer of dof_depth_size: the image needs no copy out of
+  // the window. Made at the first frame with depth of field (render/post_passes.h).
+  GLuint dof_framebuffer = 0;
+  GLuint dof_depth_buffer = 0;
+  int32_t dof_depth_width = 0, dof_depth_height = 0;
 };
 
 constexpr int32_t kDepthTextureSize = 512;

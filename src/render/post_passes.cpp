@@ -10,6 +10,7 @@
 
 #include "content/envelope.h"
 #include "core/gl_ext.h"
+#include "core/gl_names.h"
 #include "programs/post_resources.h"
 #include "programs/program_slots.h"
 #include "render/color_matrix.h"
@@ -319,11 +320,81 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
   screen_frame_end();
 }
 
+namespace {
+
+// The window's framebuffer while the depth image is drawn into its own; -1 when it is drawn in
+// the window.
+GLint g_dof_window = -1;
+
+PFNGLFRAMEBUFFERTEXTURE2DPROC framebuffer_texture() {
+  return reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(gl::wglBindTexImageARB);
+}
+PFNGLFRAMEBUFFERRENDERBUFFERPROC framebuffer_renderbuffer() {
+  return reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(gl::wglSetPbufferAttribARB);
+}
+
+// The depth image's framebuffer with a depth buffer as large as the texture; false when the
+// driver cannot make one. The window's framebuffer `window` is bound again unless true.
+bool dof_framebuffer_ready(PostResources& res, GLint window) {
+  if (gl::wglCreatePbufferARB == nullptr || gl::wglSetPbufferAttribARB == nullptr ||
+      gl::glGenRenderbuffers == nullptr || gl::glCheckFramebufferStatus == nullptr) {
+    return false;
+  }
+  namespace names = core::gl_names;
+  if (!names::owns(names::FRAMEBUFFER, res.dof_framebuffer)) {
+    res.dof_framebuffer = names::framebuffer();
+    res.dof_depth_buffer = names::renderbuffer();
+    res.dof_depth_width = res.dof_depth_height = 0;
+  }
+  bind_framebuffer()(GL_FRAMEBUFFER, res.dof_framebuffer);
+  if (res.dof_depth_width != res.screen_width || res.dof_depth_height != res.screen_height) {
+    // New, or the texture grew with the picture.
+    gl::glBindRenderbuffer(GL_RENDERBUFFER, res.dof_depth_buffer);
+    gl::glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, res.screen_width,
+                              res.screen_height);
+    gl::glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    framebuffer_renderbuffer()(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                               res.dof_depth_buffer);
+    res.dof_depth_width = res.screen_width;
+    res.dof_depth_height = res.screen_height;
+  }
+  // The texture may have been made again since the last frame (a new scene's resources).
+  framebuffer_texture()(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, res.dof_texture, 0);
+  if (gl::glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+  bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(window));
+  return false;
+}
+
+}  // namespace
+
+void dof_image_begin(core::DemoContext& ctx) {
+  g_dof_window = -1;
+  PostResources* res = post(ctx);
+  if (res == nullptr || res->dof_texture == 0) return;
+  GLint window = 0, sample_buffers = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
+  // A multisampled window smooths the image's edges; drawn elsewhere it would differ.
+  if (sample_buffers != 0 || !dof_framebuffer_ready(*res, window)) return;
+  g_dof_window = window;
+  // The picture at the texture's corner; the scissor keeps the clear of the depth pass to it.
+  glViewport(0, 0, ctx.width, ctx.height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, ctx.width, ctx.height);
+}
+
 void dof_capture(core::DemoContext& ctx) {
+  const ScreenRect rect = screen_rect(ctx);
+  if (g_dof_window >= 0) {
+    glDisable(GL_SCISSOR_TEST);
+    bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(g_dof_window));
+    glViewport(rect.x, rect.y, rect.width, rect.height);
+    g_dof_window = -1;
+    return;
+  }
   const PostResources* resources = post(ctx);
   if (resources == nullptr || resources->dof_texture == 0) return;
   const PostResources& res = *resources;
-  const ScreenRect rect = screen_rect(ctx);
   gl_state(gls_texture(kDofUnitFrame, GLS_TEX_2D));
   glBindTexture(GL_TEXTURE_2D, res.dof_texture);
   copy_picture(rect, rect.width, rect.height);

@@ -38,8 +38,15 @@ GlowArea glow_area(const uint8_t* alpha, int32_t mask_width, int32_t mask_height
 // after the effects of kind 2.
 void glow_pass(core::DemoContext& ctx, content::Scene& scene);
 
+// Before the depth-of-field depth image: where the driver has framebuffer objects and the window
+// is not multisampled, the image is drawn straight into the depth-of-field texture, at its corner
+// with the picture's size (the same pixels as in the window), and dof_capture gives the window
+// back instead of copying. Otherwise nothing: the image is drawn in the window.
+void dof_image_begin(core::DemoContext& ctx);
+
 // Copies the depth-of-field depth image, just drawn into the picture rectangle, into the
-// depth-of-field texture. The main pass then draws over it.
+// depth-of-field texture (or, after dof_image_begin drew it there, binds the window again). The
+// main pass then draws over it.
 void dof_capture(core::DemoContext& ctx);
 
 // Blurs the frame by each pixel's distance from the focus, read from the captured depth image.

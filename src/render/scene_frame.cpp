@@ -337,6 +337,7 @@ void render_scene_frame(core::DemoContext& ctx, int32_t time_ms) {
              ctx.height);
   const bool dof = depth_of_field_on(ctx);
   if (dof) {
+    dof_image_begin(ctx);
     camera_pass_setup(ctx, time_ms, 0);
     draw_depth_objects(ctx, time_ms, 0);
     dof_capture(ctx);

@@ -217,6 +217,8 @@ class PostPassesTest : public ::testing::Test {
       names::release(names::TEXTURE, *t);
     }
     for (GLuint& f : r.glow_framebuffers) names::release(names::FRAMEBUFFER, f);
+    names::release(names::FRAMEBUFFER, r.dof_framebuffer);
+    names::release(names::RENDERBUFFER, r.dof_depth_buffer);
     for (GLuint* p : {&r.dof_blur_program, &r.glow_blur_h_program, &r.glow_blur_v_program,
                       &r.glow_blur_v_small_program, &r.glow_light_program, &r.dof_color_program}) {
       names::release(names::PROGRAM, *p);
