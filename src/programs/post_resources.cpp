@@ -320,6 +320,11 @@ std::string screen_blur_text(FragmentDialect dialect, bool vertical) {
   return p.take();
 }
 
+void frame_texture_require(PostResources& r) {
+  if (r.frame_texture != 0) return;
+  r.frame_texture = make_texture(r.screen_width, r.screen_height, GL_CLAMP_TO_EDGE, nullptr);
+}
+
 int32_t post_size(int32_t reference) {
   int32_t size = 512;
   while (size < reference && size < (int32_t{1} << 30)) size *= 2;
@@ -332,7 +337,8 @@ void post_textures_fit(PostResources& r, int32_t width, int32_t height) {
   r.screen_height = std::max(r.screen_height, post_size(height));
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-  for (GLuint texture : {r.screen_texture, r.dof_texture, r.glow_textures[0], r.glow_textures[1]}) {
+  for (GLuint texture :
+       {r.screen_texture, r.dof_texture, r.glow_textures[0], r.glow_textures[1], r.frame_texture}) {
     if (texture == 0) continue;
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.screen_width, r.screen_height, 0, GL_RGBA,

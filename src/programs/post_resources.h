@@ -47,6 +47,11 @@ struct PostResources {
   GLuint dof_framebuffer = 0;
   GLuint dof_depth_buffer = 0;
   int32_t dof_depth_width = 0, dof_depth_height = 0;
+  // The frame itself, drawn into frame_texture (the screen texture's size) through its
+  // framebuffer object with the same depth buffer, when the last pass of the frame reads the
+  // whole picture: that pass then reads the frame without a copy (render/post_passes.h).
+  GLuint frame_texture = 0;
+  GLuint frame_framebuffer = 0;
 };
 
 constexpr int32_t kDepthTextureSize = 512;
@@ -71,13 +76,17 @@ void screen_texture_require(PostResources& resources, int32_t width, int32_t hei
 // program.local[kBlurLocalSize]; NV: the named parameter "size").
 std::string screen_blur_text(FragmentDialect dialect, bool vertical);
 
+// Creates `frame_texture` at the screen texture's size unless it exists; the screen texture must.
+void frame_texture_require(PostResources& resources);
+
 // 512, doubled until it reaches `reference` (capped at 2^30).
 int32_t post_size(int32_t reference);
 
-// Makes sure the screen texture, the depth-of-field image and the glow images (those that exist)
-// hold a picture of `width` x `height`: a render larger than the size they were made for (a window
-// grown past the screen size) re-specifies both at post_size of the new size, so the passes keep
-// working inside the picture rectangle. Leaves the texture binding of the active unit as it was.
+// Makes sure the screen texture, the depth-of-field image, the glow images and the frame texture
+// (those that exist) hold a picture of `width` x `height`: a render larger than the size they were
+// made for (a window grown past the screen size) re-specifies them at post_size of the new size,
+// so the passes keep working inside the picture rectangle. Leaves the texture binding of the active
+// unit as it was.
 void post_textures_fit(PostResources& resources, int32_t width, int32_t height);
 
 // Sizes the scene's post textures from the render size (full screen) or the screen size

@@ -333,39 +333,106 @@ PFNGLFRAMEBUFFERRENDERBUFFERPROC framebuffer_renderbuffer() {
   return reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(gl::wglSetPbufferAttribARB);
 }
 
-// The depth image's framebuffer with a depth buffer as large as the texture; false when the
-// driver cannot make one. The window's framebuffer `window` is bound again unless true.
-bool dof_framebuffer_ready(PostResources& res, GLint window) {
+// Binds `framebuffer` (made when it is 0 or not live) with `colour` and the shared depth buffer,
+// sized to the screen texture, as its buffers. False, with `window` bound again, when the driver
+// has no framebuffer objects or cannot draw into them.
+bool framebuffer_ready(PostResources& res, GLuint& framebuffer, GLuint colour, GLint window) {
   if (gl::wglCreatePbufferARB == nullptr || gl::wglSetPbufferAttribARB == nullptr ||
-      gl::glGenRenderbuffers == nullptr || gl::glCheckFramebufferStatus == nullptr) {
+      gl::glGenRenderbuffers == nullptr || gl::glCheckFramebufferStatus == nullptr || colour == 0) {
     return false;
   }
   namespace names = core::gl_names;
-  if (!names::owns(names::FRAMEBUFFER, res.dof_framebuffer)) {
-    res.dof_framebuffer = names::framebuffer();
+  if (!names::owns(names::RENDERBUFFER, res.dof_depth_buffer)) {
     res.dof_depth_buffer = names::renderbuffer();
     res.dof_depth_width = res.dof_depth_height = 0;
   }
-  bind_framebuffer()(GL_FRAMEBUFFER, res.dof_framebuffer);
   if (res.dof_depth_width != res.screen_width || res.dof_depth_height != res.screen_height) {
-    // New, or the texture grew with the picture.
+    // New, or the textures grew with the picture.
     gl::glBindRenderbuffer(GL_RENDERBUFFER, res.dof_depth_buffer);
     gl::glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, res.screen_width,
                               res.screen_height);
     gl::glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    framebuffer_renderbuffer()(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                               res.dof_depth_buffer);
     res.dof_depth_width = res.screen_width;
     res.dof_depth_height = res.screen_height;
   }
-  // The texture may have been made again since the last frame (a new scene's resources).
-  framebuffer_texture()(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, res.dof_texture, 0);
+  if (!names::owns(names::FRAMEBUFFER, framebuffer)) framebuffer = names::framebuffer();
+  bind_framebuffer()(GL_FRAMEBUFFER, framebuffer);
+  // Attached every time: a texture may have been made again since the last frame (a new scene's
+  // resources).
+  framebuffer_renderbuffer()(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                             res.dof_depth_buffer);
+  framebuffer_texture()(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
   if (gl::glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
   bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(window));
   return false;
 }
 
+// The window's framebuffer while the frame is drawn into the frame texture; -1 when the frame is
+// drawn in the window.
+GLint g_frame_window = -1;
+
+// The frame's source for the last pass: where the frame was drawn into the frame texture, the
+// window is bound again for the pass to draw into (with the backdrop outside the picture, which
+// the main pass's clear gave it) and that texture is bound to the active unit; otherwise the
+// picture is copied into the screen texture, bound.
+void frame_source(const core::DemoContext& ctx, const PostResources& res, const ScreenRect& rect) {
+  if (g_frame_window < 0) {
+    glBindTexture(GL_TEXTURE_2D, res.screen_texture);
+    copy_picture(rect, rect.width, rect.height);
+    return;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(g_frame_window));
+  g_frame_window = -1;
+  if (ctx.client_width > rect.width || ctx.client_height > rect.height) {
+    const float* b = ctx.current_scene->backdrop_color;
+    glClearColor(b[0], b[1], b[2], 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.width, 0, std::max(ctx.client_width - rect.width, 0), ctx.client_height);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(0, rect.height, ctx.client_width, std::max(ctx.client_height - rect.height, 0));
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  }
+  glBindTexture(GL_TEXTURE_2D, res.frame_texture);
+}
+
 }  // namespace
+
+void frame_image_begin(core::DemoContext& ctx, bool dof) {
+  g_frame_window = -1;
+  const content::SceneRenderSettings& r = ctx.current_scene->render;
+  const bool graded =
+      !r.color_ops.empty() && r.color_program != 0 && (ctx.post_passes & core::POST_COLOR_MATRIX);
+  PostResources* res = post(ctx);
+  if (res == nullptr || !(dof ? res->dof_texture != 0 : graded)) return;
+  const ScreenRect rect = screen_rect(ctx);
+  if (rect.x != 0 || rect.y != 0) return;
+  GLint window = 0, sample_buffers = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
+  if (sample_buffers != 0) return;
+  programs::frame_texture_require(*res);
+  if (!framebuffer_ready(*res, res->frame_framebuffer, res->frame_texture, window)) return;
+  g_frame_window = window;
+  // The picture is all that the last pass reads: the main pass's clear need not reach further.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, rect.width, rect.height);
+}
+
+void frame_image_end(core::DemoContext& ctx) {
+  if (g_frame_window < 0) return;
+  const PostResources& res = *ctx.post;
+  const ScreenRect rect = screen_rect(ctx);
+  const GLuint frame = res.frame_framebuffer;
+  frame_source(ctx, res, rect);  // the window bound again
+  bind_framebuffer()(GL_READ_FRAMEBUFFER, frame);
+  gl::glBlitFramebuffer(0, 0, rect.width, rect.height, 0, 0, rect.width, rect.height,
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  GLint window = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window);
+  bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(window));
+}
 
 void dof_image_begin(core::DemoContext& ctx) {
   g_dof_window = -1;
@@ -375,7 +442,10 @@ void dof_image_begin(core::DemoContext& ctx) {
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
   glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
   // A multisampled window smooths the image's edges; drawn elsewhere it would differ.
-  if (sample_buffers != 0 || !dof_framebuffer_ready(*res, window)) return;
+  if (sample_buffers != 0 ||
+      !framebuffer_ready(*res, res->dof_framebuffer, res->dof_texture, window)) {
+    return;
+  }
   g_dof_window = window;
   // The picture at the texture's corner; the scissor keeps the clear of the depth pass to it.
   glViewport(0, 0, ctx.width, ctx.height);
@@ -413,8 +483,7 @@ bool dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_m
                       (ctx.post_passes & core::POST_COLOR_MATRIX);
   screen_frame_begin(!graded);
   gl_state(kScreenState | gls_texture(kDofUnitDepth, GLS_TEX_2D) | GLS_FRAGMENT_PROGRAM);
-  glBindTexture(GL_TEXTURE_2D, res.screen_texture);
-  copy_picture(rect, rect.width, rect.height);
+  frame_source(ctx, res, rect);
   filter(GL_NEAREST);
   gl::glActiveTextureARB(GL_TEXTURE0_ARB + kDofUnitDepth);
   glBindTexture(GL_TEXTURE_2D, res.dof_texture);
@@ -463,8 +532,7 @@ void color_matrix_pass(core::DemoContext& ctx, content::Scene& scene, int32_t ti
   const ScreenRect rect = screen_rect(ctx);
   screen_frame_begin(false);
   gl_state(kScreenState | fragment_program_state(ctx));
-  glBindTexture(GL_TEXTURE_2D, res.screen_texture);
-  copy_picture(rect, rect.width, rect.height);
+  frame_source(ctx, res, rect);
 
   const core::Matrix4 m = color_matrix_build(r.color_ops, time_ms);
   bind_program(ctx, r.color_program);

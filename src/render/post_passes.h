@@ -44,6 +44,17 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene);
 // back instead of copying. Otherwise nothing: the image is drawn in the window.
 void dof_image_begin(core::DemoContext& ctx);
 
+// Before the main pass: when the frame's last pass reads the whole picture (the depth-of-field
+// blur when `dof`, else the colour matrix when the scene has colour operations), the picture
+// sits at the window's corner, the window is not multisampled and the driver has framebuffer
+// objects, the frame is drawn into the frame texture instead of the window, with the same pixel
+// coordinates; that last pass reads it there without a copy and draws into the window. Otherwise
+// nothing.
+void frame_image_begin(core::DemoContext& ctx, bool dof);
+// At the end of the frame: when the frame is still in the frame texture (its last pass did not
+// run), it is copied into the window.
+void frame_image_end(core::DemoContext& ctx);
+
 // Copies the depth-of-field depth image, just drawn into the picture rectangle, into the
 // depth-of-field texture (or, after dof_image_begin drew it there, binds the window again). The
 // main pass then draws over it.

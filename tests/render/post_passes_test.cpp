@@ -218,6 +218,10 @@ class PostPassesTest : public ::testing::Test {
     }
     for (GLuint& f : r.glow_framebuffers) names::release(names::FRAMEBUFFER, f);
     names::release(names::FRAMEBUFFER, r.dof_framebuffer);
+    names::release(names::FRAMEBUFFER, r.frame_framebuffer);
+    names::release(names::TEXTURE, r.frame_texture);
+    names::release(names::FRAMEBUFFER, r.frame_framebuffer);
+    names::release(names::TEXTURE, r.frame_texture);
     names::release(names::RENDERBUFFER, r.dof_depth_buffer);
     for (GLuint* p : {&r.dof_blur_program, &r.glow_blur_h_program, &r.glow_blur_v_program,
                       &r.glow_blur_v_small_program, &r.glow_light_program, &r.dof_color_program}) {
