@@ -315,20 +315,32 @@ TEST_F(PostPassesTest, ColourMatrixPassMatchesTheCpuMatrixInsideThePicture) {
   struct Case {
     const char* name;
     int client_w, client_h, w, h, screen_w, screen_h;
+    bool in_frame_texture;  // the frame drawn into the frame texture, as a frame of the player
   };
   const Case cases[] = {
-      {"picture with bars", 200, 170, 160, 120, 200, 170},
+      {"picture with bars", 200, 170, 160, 120, 200, 170, false},
       // Grown past the screen texture made for a 300-pixel screen (512): the texture follows.
-      {"picture larger than the post textures", 700, 540, 680, 510, 300, 200},
+      {"picture larger than the post textures", 700, 540, 680, 510, 300, 200, false},
+      // At the window's corner, below the window's extra row: the pass reads the frame texture,
+      // and the row keeps the backdrop that the frame's clear gives the window.
+      {"frame drawn into its texture", 160, 121, 160, 120, 160, 121, true},
   };
+  const std::array<float, 4> fill = {0.2f, 0.3f, 0.7f, 1};
+  std::copy(fill.begin(), fill.begin() + 3, scene.backdrop_color);
+  ctx.current_scene = &scene;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Target target(c.client_w, c.client_h);
     ASSERT_TRUE(target.complete());
     picture(scene, c.client_w, c.client_h, c.w, c.h, c.screen_w, c.screen_h);
-    const std::array<float, 4> fill = {0.2f, 0.3f, 0.7f, 1};
     draw_frame(fill);
     const Frame before = read(target);
+    if (c.in_frame_texture) {
+      glClearColor(1, 0, 0, 1);  // what the window holds from before: the pass must not show it
+      glClear(GL_COLOR_BUFFER_BIT);
+      frame_image_begin(ctx, false);
+      draw_frame(fill);  // into the frame texture
+    }
     color_matrix_pass(ctx, scene, 0);
     expect_clean();
     const Frame after = read(target);
@@ -340,7 +352,8 @@ TEST_F(PostPassesTest, ColourMatrixPassMatchesTheCpuMatrixInsideThePicture) {
         const Rgba in = before.at(x, y), out = after.at(x, y);
         const bool inside = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
         if (!inside) {
-          outside_changed += in != out;
+          // The colours only: the frame's clear leaves alpha 0 where draw_frame leaves 1.
+          outside_changed += !std::equal(in.begin(), in.begin() + 3, out.begin());
           continue;
         }
         for (int row = 0; row < 3; ++row) {
