@@ -92,11 +92,13 @@ extern Proc wglDestroyPbufferARB;
 extern Proc wglQueryPbufferARB;
 
 // The framebuffer-object entry points that the pbuffer equivalents above leave out: the shadow
-// buffer's depth renderbuffer and its completeness check. Fetched with the pbuffer row.
+// buffer's depth renderbuffer, its completeness check, and the scaled copy between framebuffers
+// that the glow shrinks the frame with. Fetched with the pbuffer row.
 extern PFNGLGENRENDERBUFFERSPROC glGenRenderbuffers;
 extern PFNGLDELETERENDERBUFFERSPROC glDeleteRenderbuffers;
 extern PFNGLBINDRENDERBUFFERPROC glBindRenderbuffer;
 extern PFNGLRENDERBUFFERSTORAGEPROC glRenderbufferStorage;
 extern PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus;
+extern PFNGLBLITFRAMEBUFFERPROC glBlitFramebuffer;
 
 }  // namespace zarvo::gl

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/gl_ext.h"
 #include "core/gl_names.h"
 #include "programs/program_body.h"
 #include "programs/program_slots.h"
@@ -232,6 +233,42 @@ std::string glow_light_text() {
   return p.take();
 }
 
+// The framebuffer-object functions, fetched into the pbuffer entry points that they stand for
+// (the extension loader's table of equivalents).
+PFNGLBINDFRAMEBUFFERPROC bind_framebuffer() {
+  return reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(gl::wglGetPbufferDCARB);
+}
+PFNGLFRAMEBUFFERTEXTURE2DPROC framebuffer_texture() {
+  return reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(gl::wglBindTexImageARB);
+}
+
+// The two glow images and their framebuffers; none when the driver lacks framebuffer objects
+// or the scaled copy, or will not draw into such a texture.
+void glow_targets_make(PostResources& r) {
+  if (gl::wglCreatePbufferARB == nullptr || gl::wglBindTexImageARB == nullptr ||
+      gl::glBlitFramebuffer == nullptr || gl::glCheckFramebufferStatus == nullptr) {
+    return;
+  }
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  bool complete = true;
+  for (int i = 0; i < 2; ++i) {
+    r.glow_textures[i] = make_texture(r.screen_width, r.screen_height, GL_CLAMP_TO_EDGE, nullptr);
+    r.glow_framebuffers[i] = core::gl_names::framebuffer();
+    bind_framebuffer()(GL_FRAMEBUFFER, r.glow_framebuffers[i]);
+    framebuffer_texture()(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r.glow_textures[i],
+                          0);
+    complete = complete && gl::glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (!complete) {
+    for (int i = 0; i < 2; ++i) {
+      core::gl_names::release(core::gl_names::FRAMEBUFFER, r.glow_framebuffers[i]);
+      core::gl_names::release(core::gl_names::TEXTURE, r.glow_textures[i]);
+    }
+  }
+}
+
 }  // namespace
 
 void screen_texture_require(PostResources& r, int32_t width, int32_t height) {
@@ -283,6 +320,11 @@ std::string screen_blur_text(FragmentDialect dialect, bool vertical) {
   return p.take();
 }
 
+void frame_texture_require(PostResources& r) {
+  if (r.frame_texture != 0) return;
+  r.frame_texture = make_texture(r.screen_width, r.screen_height, GL_CLAMP_TO_EDGE, nullptr);
+}
+
 int32_t post_size(int32_t reference) {
   int32_t size = 512;
   while (size < reference && size < (int32_t{1} << 30)) size *= 2;
@@ -295,7 +337,8 @@ void post_textures_fit(PostResources& r, int32_t width, int32_t height) {
   r.screen_height = std::max(r.screen_height, post_size(height));
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-  for (GLuint texture : {r.screen_texture, r.dof_texture}) {
+  for (GLuint texture :
+       {r.screen_texture, r.dof_texture, r.glow_textures[0], r.glow_textures[1], r.frame_texture}) {
     if (texture == 0) continue;
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.screen_width, r.screen_height, 0, GL_RGBA,
@@ -339,6 +382,7 @@ void post_resources_build(PostResources& r, ScenePost& scene, const core::DemoCo
       build(&r.glow_light_program, GL_FRAGMENT_PROGRAM_ARB, glow_light_text());
     }
   }
+  if (glow && r.glow_light_program != 0 && r.glow_framebuffers[0] == 0) glow_targets_make(r);
 }
 
 }  // namespace zarvo::programs

@@ -34,6 +34,24 @@ struct PostResources {
   // vertical pass, for the ARB dialect (0 with the NV one, which keeps the full-size pass).
   GLuint glow_blur_v_small_program = 0;
   GLuint glow_light_program = 0;
+  // The glow's working images at the shrunken size for the ARB dialect, each the colour buffer
+  // of its framebuffer object: the shrunken mask and its two blurs are drawn from one into the
+  // other instead of into the window and copied out of it. The size of the screen texture, so
+  // that the blur programs' tap spacing in texture coordinates means the same. 0 when the driver
+  // has no framebuffer objects; the glow then works in the window.
+  GLuint glow_textures[2] = {0, 0};
+  GLuint glow_framebuffers[2] = {0, 0};
+  // The framebuffer object that the depth-of-field depth image is drawn into, dof_texture its
+  // colour buffer, with a depth renderbuffer of dof_depth_size: the image needs no copy out of
+  // the window. Made at the first frame with depth of field (render/post_passes.h).
+  GLuint dof_framebuffer = 0;
+  GLuint dof_depth_buffer = 0;
+  int32_t dof_depth_width = 0, dof_depth_height = 0;
+  // The frame itself, drawn into frame_texture (the screen texture's size) through its
+  // framebuffer object with the same depth buffer, when the last pass of the frame reads the
+  // whole picture: that pass then reads the frame without a copy (render/post_passes.h).
+  GLuint frame_texture = 0;
+  GLuint frame_framebuffer = 0;
 };
 
 constexpr int32_t kDepthTextureSize = 512;
@@ -58,20 +76,24 @@ void screen_texture_require(PostResources& resources, int32_t width, int32_t hei
 // program.local[kBlurLocalSize]; NV: the named parameter "size").
 std::string screen_blur_text(FragmentDialect dialect, bool vertical);
 
+// Creates `frame_texture` at the screen texture's size unless it exists; the screen texture must.
+void frame_texture_require(PostResources& resources);
+
 // 512, doubled until it reaches `reference` (capped at 2^30).
 int32_t post_size(int32_t reference);
 
-// Makes sure the screen texture and the depth-of-field image (those that exist) hold a picture
-// of `width` x `height`: a render larger than the size they were made for (a window grown past
-// the screen size) re-specifies both at post_size of the new size, so the passes keep working
-// inside the picture rectangle. Leaves the texture binding of the active unit as it was.
+// Makes sure the screen texture, the depth-of-field image, the glow images and the frame texture
+// (those that exist) hold a picture of `width` x `height`: a render larger than the size they were
+// made for (a window grown past the screen size) re-specifies them at post_size of the new size,
+// so the passes keep working inside the picture rectangle. Leaves the texture binding of the active
+// unit as it was.
 void post_textures_fit(PostResources& resources, int32_t width, int32_t height);
 
 // Sizes the scene's post textures from the render size (full screen) or the screen size
 // (windowed) of `ctx`, then creates what the scene needs and does not exist yet, in order:
 // screen texture (colour operations, glow or depth of field) and the colour-matrix program
 // (colour operations), depth texture, depth-of-field image (depth of field), depth-of-field
-// blur, the glow programs (glow on).
+// blur, the glow programs and, where framebuffer objects exist, the glow images (glow on).
 void post_resources_build(PostResources& resources, ScenePost& scene, const core::DemoContext& ctx,
                           FragmentDialect dialect);
 

@@ -4,10 +4,13 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "content/envelope.h"
 #include "core/gl_ext.h"
+#include "core/gl_names.h"
 #include "programs/post_resources.h"
 #include "programs/program_slots.h"
 #include "render/color_matrix.h"
@@ -91,11 +94,165 @@ constexpr float kDofTaps[kDofTapCount][2] = {{-0.000084f, -0.000005f}, {-0.00004
                                              {-0.000056f, 0.000056f},  {0, 0.000036f},
                                              {-0.000036f, -0.00001f},  {0.000036f, -0.00001f}};
 
+// The vertical blur's spacing at the shrunken size: the full-size pass's 0.04 divided by the
+// shrink, so that the taps reach as far on the screen. The program is bound.
+void set_glow_spacing(int32_t ds) {
+  const float spacing = kGlowDownSpacing / static_cast<float>(ds);
+  const float spacing4[4] = {spacing, spacing, spacing, spacing};
+  gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalSize, spacing4);
+}
+
+// The last step of the small-size glow, with the blurred mask in the alpha of the lower-left
+// (small_s, small_t) of the texture bound to unit 0: one pass that enlarges it by a lookup and
+// blends its light onto the frame. The same smooth mask as blurring at every pixel of the
+// enlargement (all are linear filters of the small mask, the blurs many texels wide), for 1/ds^2
+// of the twelve-tap work, which dominates a software rasteriser's frame.
+void glow_light(const core::DemoContext& ctx, const PostResources& res,
+                const content::SceneRenderSettings& r, float small_s, float small_t) {
+  gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx) |
+           (r.glow_mode == 2 ? GLS_BLEND_ONE_SRC_ALPHA : GLS_BLEND_ONE));
+  gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_light_program);
+  gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalColor, r.glow_color);
+  screen_quad(1, 1, small_s, small_t);
+}
+
+// Clears the window rectangle (x0, y0) to (x1, y1), exclusive, when it is not empty. The
+// scissor test is on.
+void clear_rect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  if (x1 <= x0 || y1 <= y0) return;
+  glScissor(x0, y0, x1 - x0, y1 - y0);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// glow_light limited to the glow's area of the picture `rect`: where the enlarged mask is 0 the
+// light adds nothing (mode 1) or leaves black (mode 2, cleared here), so only the area is drawn.
+// The picture's colours are in the window's colour buffer, which is bound.
+void glow_light_in(const core::DemoContext& ctx, const PostResources& res,
+                   const content::SceneRenderSettings& r, const ScreenRect& rect,
+                   const GlowArea& area, float small_s, float small_t) {
+  glEnable(GL_SCISSOR_TEST);
+  if (r.glow_mode == 2) {
+    // Black beneath, above, left and right of the area; all of the picture when it is empty.
+    const int32_t x0 = rect.x + area.x, y0 = rect.y + area.y;
+    const int32_t x1 = x0 + area.width, y1 = area.width > 0 ? y0 + area.height : y0;
+    const int32_t right = rect.x + rect.width, top = rect.y + rect.height;
+    clear_rect(rect.x, rect.y, right, area.width > 0 ? y0 : top);
+    clear_rect(rect.x, y1, right, area.width > 0 ? top : y1);
+    clear_rect(rect.x, y0, x0, y1);
+    clear_rect(x1, y0, right, y1);
+  }
+  if (area.width > 0) {
+    glScissor(rect.x + area.x, rect.y + area.y, area.width, area.height);
+    glow_light(ctx, res, r, small_s, small_t);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+PFNGLBINDFRAMEBUFFERPROC bind_framebuffer() {
+  return reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(gl::wglGetPbufferDCARB);
+}
+
+// The small-size glow in the two glow framebuffers: the frame shrunk into the first by a scaled
+// copy, the horizontal blur into the second, the vertical blur back into the first, each reading
+// the other's texture, and the light blended onto the frame. Against working in the window's
+// corner this spares the copy of the whole picture and three copies of the region, and the
+// writes limited to alpha. Each image's region is cleared first: its margin beyond the shrunken
+// picture is the zero border that the taps reach into. The framebuffers have the window's
+// picture size as their viewport, so that every quad covers the same pixels as in the window.
+void glow_in_framebuffers(const core::DemoContext& ctx, const PostResources& res,
+                          const content::SceneRenderSettings& r, const ScreenRect& rect,
+                          int32_t ds) {
+  const float s = static_cast<float>(rect.width) / static_cast<float>(res.screen_width);
+  const float t = static_cast<float>(rect.height) / static_cast<float>(res.screen_height);
+  const float shrink = 2.0f / static_cast<float>(ds) - 1;
+  const float small_s = s / static_cast<float>(ds), small_t = t / static_cast<float>(ds);
+  const GlowRegion region = glow_region(rect.width, rect.height, ds);
+  GLint window = 0, sample_buffers = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
+  if (sample_buffers != 0) {
+    // A multisampled window cannot be copied to another size: its copy, shrunk by a quad.
+    glBindTexture(GL_TEXTURE_2D, res.screen_texture);
+    copy_picture(rect, rect.width, rect.height);
+  }
+  bind_framebuffer()(GL_FRAMEBUFFER, res.glow_framebuffers[0]);
+  glViewport(0, 0, rect.width, rect.height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, region.width, region.height);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (sample_buffers == 0) {
+    bind_framebuffer()(GL_READ_FRAMEBUFFER, static_cast<GLuint>(window));
+    gl::glBlitFramebuffer(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, 0, 0,
+                          rect.width / ds, rect.height / ds, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    bind_framebuffer()(GL_READ_FRAMEBUFFER, res.glow_framebuffers[0]);
+  } else {
+    screen_quad(shrink, shrink, s, t);
+  }
+
+  gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | GLS_FRAGMENT_PROGRAM);
+  bind_framebuffer()(GL_FRAMEBUFFER, res.glow_framebuffers[1]);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindTexture(GL_TEXTURE_2D, res.glow_textures[0]);
+  gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_blur_h_program);
+  screen_quad(shrink, shrink, small_s, small_t);
+
+  bind_framebuffer()(GL_FRAMEBUFFER, res.glow_framebuffers[0]);
+  glBindTexture(GL_TEXTURE_2D, res.glow_textures[1]);
+  gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_blur_v_small_program);
+  set_glow_spacing(ds);
+  screen_quad(shrink, shrink, small_s, small_t);
+  glDisable(GL_SCISSOR_TEST);
+
+  // Where the blurred mask is not 0: read back, it is small (the region's alpha), and over most
+  // pictures the light falls on a part of the frame only.
+  static std::vector<uint8_t> alpha;
+  const int32_t stride = (region.width + 3) & ~3;  // rows as GL packs them by default
+  alpha.resize(static_cast<size_t>(stride) * static_cast<size_t>(region.height));
+  glReadPixels(0, 0, region.width, region.height, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+  const GlowArea area =
+      glow_area(alpha.data(), region.width, region.height, stride, ds, rect.width, rect.height);
+
+  bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(window));
+  glViewport(rect.x, rect.y, rect.width, rect.height);
+  glBindTexture(GL_TEXTURE_2D, res.glow_textures[0]);
+  glow_light_in(ctx, res, r, rect, area, small_s, small_t);
+}
+
 }  // namespace
 
 GlowRegion glow_region(int32_t width, int32_t height, int32_t downsample) {
   const int32_t ds = std::max(downsample, 1);
   return {std::min(width, width / ds + 64), std::min(height, height / ds + 64)};
+}
+
+GlowArea glow_area(const uint8_t* alpha, int32_t mask_width, int32_t mask_height, int32_t stride,
+                   int32_t downsample, int32_t width, int32_t height) {
+  int32_t bx0 = mask_width, by0 = mask_height, bx1 = -1, by1 = -1;  // texels not 0, inclusive
+  for (int32_t y = 0; y < mask_height; ++y) {
+    const uint8_t* row = alpha + static_cast<size_t>(y) * static_cast<size_t>(stride);
+    for (int32_t x = 0; x < mask_width; ++x) {
+      if (row[x] == 0) continue;
+      bx0 = std::min(bx0, x);
+      bx1 = std::max(bx1, x);
+      by0 = std::min(by0, y);
+      by1 = std::max(by1, y);
+    }
+  }
+  if (bx1 < 0) return {};
+  // Pixel p looks up texel coordinate (p + 0.5) / ds - 0.5 and blends texels floor of it and the
+  // next: it touches texel b from p = ds (b - 0.5) - 0.5 up to ds (b + 1.5) - 0.5, exclusive.
+  const float ds = static_cast<float>(std::max(downsample, 1));
+  const auto first = [ds](int32_t b) {
+    return static_cast<int32_t>(std::floor(ds * (static_cast<float>(b) - 0.5f) - 0.5f)) - 1;
+  };
+  const auto end = [ds](int32_t b) {
+    return static_cast<int32_t>(std::ceil(ds * (static_cast<float>(b) + 1.5f) - 0.5f)) + 1;
+  };
+  const int32_t x0 = std::clamp(first(bx0), 0, width), x1 = std::clamp(end(bx1), 0, width);
+  const int32_t y0 = std::clamp(first(by0), 0, height), y1 = std::clamp(end(by1), 0, height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
@@ -108,73 +265,206 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
   const float s = static_cast<float>(rect.width) / static_cast<float>(res.screen_width);
   const float t = static_cast<float>(rect.height) / static_cast<float>(res.screen_height);
   const float shrink = 2.0f / static_cast<float>(ds) - 1;
+  const GlowRegion region = glow_region(rect.width, rect.height, ds);
+  const float small_s = s / static_cast<float>(ds), small_t = t / static_cast<float>(ds);
 
   screen_frame_begin(true);
   gl_state(kScreenState | GLS_DEPTH_WRITE_OFF);
-  glBindTexture(GL_TEXTURE_2D, res.screen_texture);
-  copy_picture(rect, rect.width, rect.height);
-
-  // The mask alone, shrunk into the lower-left corner over a cleared alpha: the colours stay.
-  // Only the region that is copied back needs the clear; every later pass writes the rest.
-  const GlowRegion region = glow_region(rect.width, rect.height, ds);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-  glClearColor(0, 0, 0, 0);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(rect.x, rect.y, region.width, region.height);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
-  screen_quad(shrink, shrink, s, t);
-  copy_picture(rect, region.width, region.height);
-
-  const float small_s = s / static_cast<float>(ds), small_t = t / static_cast<float>(ds);
-  gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx));
-  bind_program(ctx, res.glow_blur_h_program);
-  if (ds > 1 && res.glow_light_program != 0) {
-    // Both blurs at the small size, then one pass that enlarges the blurred mask by a lookup and
-    // applies it to the frame: the same smooth mask as blurring at every pixel of the
-    // enlargement (all are linear filters of the small mask, the blurs many texels wide), for
-    // 1/ds^2 of the twelve-tap work, which dominates a software rasteriser's frame.
-    screen_quad(shrink, shrink, small_s, small_t);
-    copy_picture(rect, region.width, region.height);
-    gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_blur_v_small_program);
-    const float spacing = kGlowDownSpacing / static_cast<float>(ds);
-    const float spacing4[4] = {spacing, spacing, spacing, spacing};
-    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalSize, spacing4);
-    screen_quad(shrink, shrink, small_s, small_t);
-    // The frame's colours are still in the framebuffer (only alpha was written): the mask's
-    // light is blended onto them.
-    copy_picture(rect, region.width, region.height);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx) |
-             (r.glow_mode == 2 ? GLS_BLEND_ONE_SRC_ALPHA : GLS_BLEND_ONE));
-    gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_light_program);
-    gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalColor, r.glow_color);
-    screen_quad(1, 1, small_s, small_t);
+  if (ds > 1 && res.glow_light_program != 0 && res.glow_framebuffers[0] != 0) {
+    glow_in_framebuffers(ctx, res, r, rect, ds);
   } else {
-    // Horizontal blur of the small mask, enlarged over the whole picture; then the vertical blur
-    // over the whole picture, and the mask applied to the frame.
-    screen_quad(1, 1, small_s, small_t);
+    glBindTexture(GL_TEXTURE_2D, res.screen_texture);
     copy_picture(rect, rect.width, rect.height);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    filter(GL_NEAREST);
-    const float m = r.glow_mode == 2 ? 1.0f : 0.0f;
-    const float mult[4] = {m, m, m, m};
-    bind_program(ctx, res.glow_blur_v_program);
-    set_parameter(ctx, res.glow_blur_v_program, kGlowLocalMult, "mult", mult);
-    set_parameter(ctx, res.glow_blur_v_program, kGlowLocalColor, "glow_color", r.glow_color);
-    screen_quad(1, 1, s, t);
-    filter(GL_LINEAR);
+    // The mask alone, shrunk into the lower-left corner over a cleared alpha: the colours stay.
+    // Only the region that is copied back needs the clear; every later pass writes the rest.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x, rect.y, region.width, region.height);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    screen_quad(shrink, shrink, s, t);
+    copy_picture(rect, region.width, region.height);
+
+    gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx));
+    bind_program(ctx, res.glow_blur_h_program);
+    if (ds > 1 && res.glow_light_program != 0) {
+      // Both blurs at the small size, then the light of the enlarged mask (see
+      // glow_in_framebuffers), here in the window's own corner.
+      screen_quad(shrink, shrink, small_s, small_t);
+      copy_picture(rect, region.width, region.height);
+      bind_program(ctx, res.glow_blur_v_small_program);
+      set_glow_spacing(ds);
+      screen_quad(shrink, shrink, small_s, small_t);
+      copy_picture(rect, region.width, region.height);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glow_light(ctx, res, r, small_s, small_t);
+    } else {
+      // Horizontal blur of the small mask, enlarged over the whole picture; then the vertical
+      // blur over the whole picture, and the mask applied to the frame.
+      screen_quad(1, 1, small_s, small_t);
+      copy_picture(rect, rect.width, rect.height);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      filter(GL_NEAREST);
+      const float m = r.glow_mode == 2 ? 1.0f : 0.0f;
+      const float mult[4] = {m, m, m, m};
+      bind_program(ctx, res.glow_blur_v_program);
+      set_parameter(ctx, res.glow_blur_v_program, kGlowLocalMult, "mult", mult);
+      set_parameter(ctx, res.glow_blur_v_program, kGlowLocalColor, "glow_color", r.glow_color);
+      screen_quad(1, 1, s, t);
+      filter(GL_LINEAR);
+    }
   }
 
   gl_state(GLS_CLEAN);
   screen_frame_end();
 }
 
+namespace {
+
+// The window's framebuffer while the depth image is drawn into its own; -1 when it is drawn in
+// the window.
+GLint g_dof_window = -1;
+
+PFNGLFRAMEBUFFERTEXTURE2DPROC framebuffer_texture() {
+  return reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(gl::wglBindTexImageARB);
+}
+PFNGLFRAMEBUFFERRENDERBUFFERPROC framebuffer_renderbuffer() {
+  return reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(gl::wglSetPbufferAttribARB);
+}
+
+// Binds `framebuffer` (made when it is 0 or not live) with `colour` and the shared depth buffer,
+// sized to the screen texture, as its buffers. False, with `window` bound again, when the driver
+// has no framebuffer objects or cannot draw into them.
+bool framebuffer_ready(PostResources& res, GLuint& framebuffer, GLuint colour, GLint window) {
+  if (gl::wglCreatePbufferARB == nullptr || gl::wglSetPbufferAttribARB == nullptr ||
+      gl::glGenRenderbuffers == nullptr || gl::glCheckFramebufferStatus == nullptr || colour == 0) {
+    return false;
+  }
+  namespace names = core::gl_names;
+  if (!names::owns(names::RENDERBUFFER, res.dof_depth_buffer)) {
+    res.dof_depth_buffer = names::renderbuffer();
+    res.dof_depth_width = res.dof_depth_height = 0;
+  }
+  if (res.dof_depth_width != res.screen_width || res.dof_depth_height != res.screen_height) {
+    // New, or the textures grew with the picture.
+    gl::glBindRenderbuffer(GL_RENDERBUFFER, res.dof_depth_buffer);
+    gl::glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, res.screen_width,
+                              res.screen_height);
+    gl::glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    res.dof_depth_width = res.screen_width;
+    res.dof_depth_height = res.screen_height;
+  }
+  if (!names::owns(names::FRAMEBUFFER, framebuffer)) framebuffer = names::framebuffer();
+  bind_framebuffer()(GL_FRAMEBUFFER, framebuffer);
+  // Attached every time: a texture may have been made again since the last frame (a new scene's
+  // resources).
+  framebuffer_renderbuffer()(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                             res.dof_depth_buffer);
+  framebuffer_texture()(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+  if (gl::glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+  bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(window));
+  return false;
+}
+
+// The window's framebuffer while the frame is drawn into the frame texture; -1 when the frame is
+// drawn in the window.
+GLint g_frame_window = -1;
+
+// The frame's source for the last pass: where the frame was drawn into the frame texture, the
+// window is bound again for the pass to draw into (with the backdrop outside the picture, which
+// the main pass's clear gave it) and that texture is bound to the active unit; otherwise the
+// picture is copied into the screen texture, bound.
+void frame_source(const core::DemoContext& ctx, const PostResources& res, const ScreenRect& rect) {
+  if (g_frame_window < 0) {
+    glBindTexture(GL_TEXTURE_2D, res.screen_texture);
+    copy_picture(rect, rect.width, rect.height);
+    return;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(g_frame_window));
+  g_frame_window = -1;
+  if (ctx.client_width > rect.width || ctx.client_height > rect.height) {
+    const float* b = ctx.current_scene->backdrop_color;
+    glClearColor(b[0], b[1], b[2], 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.width, 0, std::max(ctx.client_width - rect.width, 0), ctx.client_height);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(0, rect.height, ctx.client_width, std::max(ctx.client_height - rect.height, 0));
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  }
+  glBindTexture(GL_TEXTURE_2D, res.frame_texture);
+}
+
+}  // namespace
+
+void frame_image_begin(core::DemoContext& ctx, bool dof) {
+  g_frame_window = -1;
+  const content::SceneRenderSettings& r = ctx.current_scene->render;
+  const bool graded =
+      !r.color_ops.empty() && r.color_program != 0 && (ctx.post_passes & core::POST_COLOR_MATRIX);
+  PostResources* res = post(ctx);
+  if (res == nullptr || !(dof ? res->dof_texture != 0 : graded)) return;
+  const ScreenRect rect = screen_rect(ctx);
+  if (rect.x != 0 || rect.y != 0) return;
+  GLint window = 0, sample_buffers = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
+  if (sample_buffers != 0) return;
+  programs::frame_texture_require(*res);
+  if (!framebuffer_ready(*res, res->frame_framebuffer, res->frame_texture, window)) return;
+  g_frame_window = window;
+  // The picture is all that the last pass reads: the main pass's clear need not reach further.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, rect.width, rect.height);
+}
+
+void frame_image_end(core::DemoContext& ctx) {
+  if (g_frame_window < 0) return;
+  const PostResources& res = *ctx.post;
+  const ScreenRect rect = screen_rect(ctx);
+  const GLuint frame = res.frame_framebuffer;
+  frame_source(ctx, res, rect);  // the window bound again
+  bind_framebuffer()(GL_READ_FRAMEBUFFER, frame);
+  gl::glBlitFramebuffer(0, 0, rect.width, rect.height, 0, 0, rect.width, rect.height,
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  GLint window = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window);
+  bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(window));
+}
+
+void dof_image_begin(core::DemoContext& ctx) {
+  g_dof_window = -1;
+  PostResources* res = post(ctx);
+  if (res == nullptr || res->dof_texture == 0) return;
+  GLint window = 0, sample_buffers = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
+  // A multisampled window smooths the image's edges; drawn elsewhere it would differ.
+  if (sample_buffers != 0 ||
+      !framebuffer_ready(*res, res->dof_framebuffer, res->dof_texture, window)) {
+    return;
+  }
+  g_dof_window = window;
+  // The picture at the texture's corner; the scissor keeps the clear of the depth pass to it.
+  glViewport(0, 0, ctx.width, ctx.height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, ctx.width, ctx.height);
+}
+
 void dof_capture(core::DemoContext& ctx) {
+  const ScreenRect rect = screen_rect(ctx);
+  if (g_dof_window >= 0) {
+    glDisable(GL_SCISSOR_TEST);
+    bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(g_dof_window));
+    glViewport(rect.x, rect.y, rect.width, rect.height);
+    g_dof_window = -1;
+    return;
+  }
   const PostResources* resources = post(ctx);
   if (resources == nullptr || resources->dof_texture == 0) return;
   const PostResources& res = *resources;
-  const ScreenRect rect = screen_rect(ctx);
   gl_state(gls_texture(kDofUnitFrame, GLS_TEX_2D));
   glBindTexture(GL_TEXTURE_2D, res.dof_texture);
   copy_picture(rect, rect.width, rect.height);
@@ -193,8 +483,7 @@ bool dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_m
                       (ctx.post_passes & core::POST_COLOR_MATRIX);
   screen_frame_begin(!graded);
   gl_state(kScreenState | gls_texture(kDofUnitDepth, GLS_TEX_2D) | GLS_FRAGMENT_PROGRAM);
-  glBindTexture(GL_TEXTURE_2D, res.screen_texture);
-  copy_picture(rect, rect.width, rect.height);
+  frame_source(ctx, res, rect);
   filter(GL_NEAREST);
   gl::glActiveTextureARB(GL_TEXTURE0_ARB + kDofUnitDepth);
   glBindTexture(GL_TEXTURE_2D, res.dof_texture);
@@ -243,8 +532,7 @@ void color_matrix_pass(core::DemoContext& ctx, content::Scene& scene, int32_t ti
   const ScreenRect rect = screen_rect(ctx);
   screen_frame_begin(false);
   gl_state(kScreenState | fragment_program_state(ctx));
-  glBindTexture(GL_TEXTURE_2D, res.screen_texture);
-  copy_picture(rect, rect.width, rect.height);
+  frame_source(ctx, res, rect);
 
   const core::Matrix4 m = color_matrix_build(r.color_ops, time_ms);
   bind_program(ctx, r.color_program);

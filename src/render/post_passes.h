@@ -20,13 +20,44 @@ struct GlowRegion {
 };
 GlowRegion glow_region(int32_t width, int32_t height, int32_t downsample);
 
+// The pixels of a picture `width` x `height` on which the glow's light can fall: those whose
+// bilinear lookup of the blurred mask, enlarged `downsample` times from its lower-left corner,
+// touches a texel whose alpha is not 0. `alpha` holds the mask's lower-left `mask_width` x
+// `mask_height` texels, rows `stride` bytes apart, bottom row first; texels past it are 0.
+// Lower-left corner and size in picture pixels, with a pixel to spare on every side; empty
+// (width 0) when the mask is 0 everywhere. Elsewhere the light adds nothing, and the darkening
+// mode leaves black.
+struct GlowArea {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+};
+GlowArea glow_area(const uint8_t* alpha, int32_t mask_width, int32_t mask_height, int32_t stride,
+                   int32_t downsample, int32_t width, int32_t height);
+
 // Glow mode 1 adds glow colour x blurred mask to the frame; mode 2 also scales the frame by the
 // blurred mask, so that what does not glow darkens. Mode 0 does nothing. Run by the object pass
 // after the effects of kind 2.
 void glow_pass(core::DemoContext& ctx, content::Scene& scene);
 
+// Before the depth-of-field depth image: where the driver has framebuffer objects and the window
+// is not multisampled, the image is drawn straight into the depth-of-field texture, at its corner
+// with the picture's size (the same pixels as in the window), and dof_capture gives the window
+// back instead of copying. Otherwise nothing: the image is drawn in the window.
+void dof_image_begin(core::DemoContext& ctx);
+
+// Before the main pass: when the frame's last pass reads the whole picture (the depth-of-field
+// blur when `dof`, else the colour matrix when the scene has colour operations), the picture
+// sits at the window's corner, the window is not multisampled and the driver has framebuffer
+// objects, the frame is drawn into the frame texture instead of the window, with the same pixel
+// coordinates; that last pass reads it there without a copy and draws into the window. Otherwise
+// nothing.
+void frame_image_begin(core::DemoContext& ctx, bool dof);
+// At the end of the frame: when the frame is still in the frame texture (its last pass did not
+// run), it is copied into the window.
+void frame_image_end(core::DemoContext& ctx);
+
 // Copies the depth-of-field depth image, just drawn into the picture rectangle, into the
-// depth-of-field texture. The main pass then draws over it.
+// depth-of-field texture (or, after dof_image_begin drew it there, binds the window again). The
+// main pass then draws over it.
 void dof_capture(core::DemoContext& ctx);
 
 // Blurs the frame by each pixel's distance from the focus, read from the captured depth image.

@@ -337,11 +337,13 @@ void render_scene_frame(core::DemoContext& ctx, int32_t time_ms) {
              ctx.height);
   const bool dof = depth_of_field_on(ctx);
   if (dof) {
+    dof_image_begin(ctx);
     camera_pass_setup(ctx, time_ms, 0);
     draw_depth_objects(ctx, time_ms, 0);
     dof_capture(ctx);
   }
   run_effects(ctx, scene, content::EFFECT_BEFORE_OBJECTS, time_ms);
+  frame_image_begin(ctx, dof);
   scene_view_begin(ctx, time_ms);
   if (passes.objects) passes.objects(ctx, time_ms);
   // The clips follow the demo's own clock, not the scene's: a title stays where the script puts
@@ -352,6 +354,7 @@ void render_scene_frame(core::DemoContext& ctx, int32_t time_ms) {
   if (!graded && !scene.render.color_ops.empty() && (ctx.post_passes & core::POST_COLOR_MATRIX)) {
     color_matrix_pass(ctx, scene, time_ms);
   }
+  frame_image_end(ctx);
   glDisable(GL_FOG);
 }
 

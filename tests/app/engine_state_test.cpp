@@ -106,7 +106,9 @@ void recorded_names(const core::DemoContext& ctx, NameSets& out) {
   out[names::PROGRAM].insert({d.dof_depth_vp, d.dof_depth_vp_skinned, d.dof_depth_fp,
                               d.shadow_depth_vp, d.shadow_depth_vp_skinned, d.shadow_depth_fp});
   const programs::PostResources& post = *ctx.post;
-  out[names::TEXTURE].insert({post.screen_texture, post.depth_texture, post.dof_texture});
+  out[names::TEXTURE].insert({post.screen_texture, post.depth_texture, post.dof_texture,
+                              post.glow_textures[0], post.glow_textures[1]});
+  out[names::FRAMEBUFFER].insert({post.glow_framebuffers[0], post.glow_framebuffers[1]});
   out[names::PROGRAM].insert({post.dof_blur_program, post.glow_blur_h_program,
                               post.glow_blur_v_program, post.glow_blur_v_small_program,
                               post.glow_light_program, post.dof_color_program});
@@ -123,6 +125,7 @@ void recorded_names(const core::DemoContext& ctx, NameSets& out) {
 
 bool exists(names::Kind kind, GLuint name) {
   static const auto is_program = test::gl_entry<PFNGLISPROGRAMARBPROC>("glIsProgramARB");
+  static const auto is_framebuffer = test::gl_entry<PFNGLISFRAMEBUFFERPROC>("glIsFramebuffer");
   switch (kind) {
     case names::TEXTURE:
       return glIsTexture(name);
@@ -132,6 +135,8 @@ bool exists(names::Kind kind, GLuint name) {
       return is_program(name);
     case names::DISPLAY_LIST:
       return glIsList(name);
+    case names::FRAMEBUFFER:
+      return is_framebuffer(name);
     default:
       return false;
   }
@@ -164,8 +169,10 @@ TEST_F(EngineNames, LiveNamesAreExactlyTheNamesTheLoadedRecordsHold) {
   ASSERT_EQ(ctx.objects.objects.size(), 2u);
   NameSets recorded;
   recorded_names(ctx, recorded);
-  // Two textures of the table (one still, three frames), the screen and depth textures.
-  EXPECT_EQ(recorded[names::TEXTURE].size(), 1u + kSequenceFrames + 2);
+  // Two textures of the table (one still, three frames), the screen and depth textures and the
+  // glow's two working images, each drawn into through its framebuffer.
+  EXPECT_EQ(recorded[names::TEXTURE].size(), 1u + kSequenceFrames + 4);
+  EXPECT_EQ(recorded[names::FRAMEBUFFER].size(), 2u);
   for (int k = 0; k < names::KIND_COUNT; ++k) {
     const auto kind = static_cast<names::Kind>(k);
     SCOPED_TRACE(names::kind_name(kind));

@@ -114,7 +114,8 @@ const char* const kAllEntryPoints[] = {"glMultiTexCoord2fARB",
                                        "glDeleteRenderbuffers",
                                        "glBindRenderbuffer",
                                        "glRenderbufferStorage",
-                                       "glCheckFramebufferStatus"};
+                                       "glCheckFramebufferStatus",
+                                       "glBlitFramebuffer"};
 
 const char* const kFullGlString =
     "GL_ARB_multitexture GL_ARB_multisample GL_ARB_texture_border_clamp GL_ARB_transpose_matrix "

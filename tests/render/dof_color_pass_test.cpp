@@ -189,6 +189,10 @@ TEST(DofColorPass, MatchesTheBlurFollowedByTheColourMatrixPass) {
   for (GLuint* t : {&r.screen_texture, &r.depth_texture, &r.dof_texture}) {
     names::release(names::TEXTURE, *t);
   }
+  names::release(names::FRAMEBUFFER, r.dof_framebuffer);
+  names::release(names::FRAMEBUFFER, r.frame_framebuffer);
+  names::release(names::TEXTURE, r.frame_texture);
+  names::release(names::RENDERBUFFER, r.dof_depth_buffer);
   for (GLuint* p : {&r.dof_blur_program, &r.dof_color_program}) {
     names::release(names::PROGRAM, *p);
   }

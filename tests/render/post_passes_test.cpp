@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/engine_state.h"
@@ -54,6 +55,80 @@ TEST(GlowRegion, IsTheShrunkenPictureWithItsMarginInsideThePicture) {
     const GlowRegion r = glow_region(c.width, c.height, c.downsample);
     EXPECT_EQ(r.width, c.region.width);
     EXPECT_EQ(r.height, c.region.height);
+  }
+}
+
+// Every pixel whose enlarged lookup of the mask touches a texel that is not 0 lies in the area,
+// checked against a brute-force walk of the bilinear lookup; the area keeps within a few pixels
+// of the lit texels, so that it saves work, and inside the picture.
+TEST(GlowArea, HoldsEveryPixelTheLitTexelsReach) {
+  struct Case {
+    const char* name;
+    int32_t width, height, downsample;
+    std::vector<std::pair<int32_t, int32_t>> lit;  // texels, x and y
+  };
+  const Case cases[] = {
+      {"nothing lit", 64, 48, 4, {}},
+      {"corner texel", 64, 48, 4, {{0, 0}}},
+      {"middle texels", 64, 48, 4, {{5, 3}, {9, 7}}},
+      {"texel past the picture's shrunken edge", 64, 48, 4, {{16, 12}}},
+      {"downsample 2", 40, 30, 2, {{7, 2}}},
+      {"odd sizes", 37, 23, 3, {{12, 7}, {0, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The mask with its margin; the padding byte at the end of every row is not a texel.
+    const int32_t mask_w = c.width / c.downsample + 8, mask_h = c.height / c.downsample + 8;
+    const int32_t stride = mask_w + 1;
+    std::vector<uint8_t> alpha(static_cast<size_t>(stride * mask_h), 0);
+    for (int32_t y = 0; y < mask_h; ++y) alpha[static_cast<size_t>(y * stride + mask_w)] = 255;
+    for (const auto& [x, y] : c.lit) alpha[static_cast<size_t>(y * stride + x)] = 1;
+    const GlowArea area =
+        glow_area(alpha.data(), mask_w, mask_h, stride, c.downsample, c.width, c.height);
+    if (c.lit.empty()) {
+      EXPECT_EQ(area.width, 0);
+      continue;
+    }
+    EXPECT_GE(area.x, 0);
+    EXPECT_GE(area.y, 0);
+    EXPECT_LE(area.x + area.width, c.width);
+    EXPECT_LE(area.y + area.height, c.height);
+    // The texels that pixel p blends along one axis.
+    const auto touches = [&](int32_t p, int32_t texel) {
+      const int32_t t0 = static_cast<int32_t>(
+          std::floor((static_cast<float>(p) + 0.5f) / static_cast<float>(c.downsample) - 0.5f));
+      return texel == t0 || texel == t0 + 1;
+    };
+    int32_t reached = 0;
+    for (int32_t py = 0; py < c.height; ++py) {
+      for (int32_t px = 0; px < c.width; ++px) {
+        bool lit = false;
+        for (const auto& [x, y] : c.lit) lit = lit || (touches(px, x) && touches(py, y));
+        if (!lit) continue;
+        ++reached;
+        EXPECT_TRUE(px >= area.x && px < area.x + area.width && py >= area.y &&
+                    py < area.y + area.height)
+            << px << "," << py;
+      }
+    }
+    // Tight: no more than two pixels beyond the reach of the lit texels on each side.
+    int32_t min_x = c.width, max_x = -1, min_y = c.height, max_y = -1;
+    for (int32_t py = 0; py < c.height; ++py) {
+      for (int32_t px = 0; px < c.width; ++px) {
+        for (const auto& [x, y] : c.lit) {
+          if (!touches(px, x) || !touches(py, y)) continue;
+          min_x = std::min(min_x, px);
+          max_x = std::max(max_x, px);
+          min_y = std::min(min_y, py);
+          max_y = std::max(max_y, py);
+        }
+      }
+    }
+    if (reached == 0) continue;  // lit beyond what the picture looks up
+    EXPECT_GE(area.x, min_x - 2);
+    EXPECT_LE(area.x + area.width, max_x + 1 + 2);
+    EXPECT_GE(area.y, min_y - 2);
+    EXPECT_LE(area.y + area.height, max_y + 1 + 2);
   }
 }
 
@@ -137,9 +212,17 @@ class PostPassesTest : public ::testing::Test {
   void release_post() {
     if (!ctx.post) return;
     programs::PostResources& r = *ctx.post;
-    for (GLuint* t : {&r.screen_texture, &r.depth_texture, &r.dof_texture}) {
+    for (GLuint* t : {&r.screen_texture, &r.depth_texture, &r.dof_texture, &r.glow_textures[0],
+                      &r.glow_textures[1]}) {
       names::release(names::TEXTURE, *t);
     }
+    for (GLuint& f : r.glow_framebuffers) names::release(names::FRAMEBUFFER, f);
+    names::release(names::FRAMEBUFFER, r.dof_framebuffer);
+    names::release(names::FRAMEBUFFER, r.frame_framebuffer);
+    names::release(names::TEXTURE, r.frame_texture);
+    names::release(names::FRAMEBUFFER, r.frame_framebuffer);
+    names::release(names::TEXTURE, r.frame_texture);
+    names::release(names::RENDERBUFFER, r.dof_depth_buffer);
     for (GLuint* p : {&r.dof_blur_program, &r.glow_blur_h_program, &r.glow_blur_v_program,
                       &r.glow_blur_v_small_program, &r.glow_light_program, &r.dof_color_program}) {
       names::release(names::PROGRAM, *p);
@@ -232,20 +315,32 @@ TEST_F(PostPassesTest, ColourMatrixPassMatchesTheCpuMatrixInsideThePicture) {
   struct Case {
     const char* name;
     int client_w, client_h, w, h, screen_w, screen_h;
+    bool in_frame_texture;  // the frame drawn into the frame texture, as a frame of the player
   };
   const Case cases[] = {
-      {"picture with bars", 200, 170, 160, 120, 200, 170},
+      {"picture with bars", 200, 170, 160, 120, 200, 170, false},
       // Grown past the screen texture made for a 300-pixel screen (512): the texture follows.
-      {"picture larger than the post textures", 700, 540, 680, 510, 300, 200},
+      {"picture larger than the post textures", 700, 540, 680, 510, 300, 200, false},
+      // At the window's corner, below the window's extra row: the pass reads the frame texture,
+      // and the row keeps the backdrop that the frame's clear gives the window.
+      {"frame drawn into its texture", 160, 121, 160, 120, 160, 121, true},
   };
+  const std::array<float, 4> fill = {0.2f, 0.3f, 0.7f, 1};
+  std::copy(fill.begin(), fill.begin() + 3, scene.backdrop_color);
+  ctx.current_scene = &scene;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Target target(c.client_w, c.client_h);
     ASSERT_TRUE(target.complete());
     picture(scene, c.client_w, c.client_h, c.w, c.h, c.screen_w, c.screen_h);
-    const std::array<float, 4> fill = {0.2f, 0.3f, 0.7f, 1};
     draw_frame(fill);
     const Frame before = read(target);
+    if (c.in_frame_texture) {
+      glClearColor(1, 0, 0, 1);  // what the window holds from before: the pass must not show it
+      glClear(GL_COLOR_BUFFER_BIT);
+      frame_image_begin(ctx, false);
+      draw_frame(fill);  // into the frame texture
+    }
     color_matrix_pass(ctx, scene, 0);
     expect_clean();
     const Frame after = read(target);
@@ -257,7 +352,8 @@ TEST_F(PostPassesTest, ColourMatrixPassMatchesTheCpuMatrixInsideThePicture) {
         const Rgba in = before.at(x, y), out = after.at(x, y);
         const bool inside = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
         if (!inside) {
-          outside_changed += in != out;
+          // The colours only: the frame's clear leaves alpha 0 where draw_frame leaves 1.
+          outside_changed += !std::equal(in.begin(), in.begin() + 3, out.begin());
           continue;
         }
         for (int row = 0; row < 3; ++row) {
