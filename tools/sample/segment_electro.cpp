@@ -84,7 +84,9 @@ lw::SceneFile electro_hall() {
   lw::ItemBlock shell = electro_null("ElectroBlobWiekszy", {0, kCentreHeight, 0}, 0.8f);
   spin(shell, 12);
   s.items.push_back(shell);
-  lw::ItemBlock ring = electro_null("ElectroBlobThorus", {0, kCentreHeight, 0}, 0.85f);
+  // The ring folds its band over itself many times in long thin triangles, each shaded in whole
+  // blocks of pixels: at the shell's size it alone cost more than every other item together.
+  lw::ItemBlock ring = electro_null("ElectroBlobThorus", {0, kCentreHeight, 0}, 0.55f);
   ring.motion[5] = sampled([](float t) { return 0.35f * std::sin(0.6f * t); });
   s.items.push_back(ring);
 
