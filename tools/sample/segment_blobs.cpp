@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/sample/meshes.h"
 #include "tools/sample/scene_kit.h"
 
 namespace zarvo::tools::sample {
@@ -11,6 +12,28 @@ namespace zarvo::tools::sample {
 namespace {
 
 constexpr int kNetRows = 11, kNetColumns = 19, kPathNulls = 210;
+constexpr const char* kBlobFloor = "Demo/BlobFloor.lwo";
+
+// The main programme's tiles and caustics without its normal, parallax and specular maps: the
+// floor fills half of every shot, and those layers cost more there than the blobs above it.
+std::vector<uint8_t> blob_floor() {
+  constexpr int kCausticsFrames = 16;  // the main programme's caustics sequence
+  constexpr uint16_t kAdditive = 7;
+  lw::LwoObjectDesc floor = floor_grid(24, 24, 6);
+  floor.tags = {"BlobTiles"};
+  lw::LwoSurfaceDesc& s = floor.surfaces[0];
+  s.name = "BlobTiles";
+  s.color = {1, 1, 1};
+  floor.clips.push_back(lw::still_clip("Demo/Tiles.jpg"));
+  lw::LwoLayerDesc tiles = lw::image_layer("COLR", uint32_t(floor.clips.size()), "Texture");
+  floor.clips.push_back(lw::sequence_clip("Demo/Caustics", ".png", 3, kCausticsFrames));
+  lw::LwoLayerDesc caustics = lw::image_layer("SPEC", uint32_t(floor.clips.size()), "");
+  caustics.projection = 0;  // planar, from above
+  caustics.opacity_type = kAdditive;
+  caustics.opacity = 0.6f;
+  s.layers = {tiles, caustics};
+  return lw::lwo_object_bytes(floor);
+}
 
 // Where a net value weighs most: ring a of the blob (longitude -pi + 0.0635 a) reads columns
 // around 0.16 a + 1, vertex b (latitude -pi/2 + 0.0641 b) rows around 0.16 b + 1.
@@ -36,7 +59,7 @@ struct Breath {
 
 lw::SceneFile blobs_scene() {
   lw::SceneFile s;
-  s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
+  s.items.push_back(object(kBlobFloor, {0, 0, 0}));
   ring_of(s, "Demo/Cube.lwo", 14, 6.5f, 0.25f, 0.2f);
   // The light blobs float round the middle, each bobbing on its own beat.
   struct Placed {
@@ -107,6 +130,7 @@ Segment blobs_segment() {
                {"Blobs", "Near", 4000, 4000, 2000},
                {"Blobs", "Drift", 6000, 6000, 2000}};
   seg.length_ms = 8000;
+  seg.files.push_back({kBlobFloor, blob_floor()});
   auto path = [&seg](const char* file, Breath breath, float rough, float rough_swing) {
     const lw::SceneFile scene = blob_path_scene(
         breath, [rough, rough_swing](float t) { return rough + rough_swing * std::sin(0.9f * t); });

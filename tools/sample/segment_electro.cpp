@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tools/sample/image_encoders.h"
+#include "tools/sample/meshes.h"
 #include "tools/sample/scene_kit.h"
 #include "tools/sample/segments.h"
 
@@ -13,6 +14,21 @@ namespace zarvo::tools::sample {
 namespace {
 
 constexpr float kCentreHeight = 1.8f;
+constexpr const char* kHallFloor = "Demo/ElectroFloor.lwo";
+
+// Dark matt tiles: the floor fills the lower half of every shot, and the bump, parallax,
+// specular and caustics layers of the main programme's floor cost more there than all the
+// glowing items together.
+std::vector<uint8_t> hall_floor() {
+  lw::LwoObjectDesc floor = floor_grid(24, 24, 6);
+  floor.tags = {"HallTiles"};
+  lw::LwoSurfaceDesc& s = floor.surfaces[0];
+  s.name = "HallTiles";
+  s.color = {0.6f, 0.65f, 0.8f};
+  floor.clips.push_back(lw::still_clip("Demo/Tiles.jpg"));
+  s.layers = {lw::image_layer("COLR", uint32_t(floor.clips.size()), "Texture")};
+  return lw::lwo_object_bytes(floor);
+}
 constexpr int32_t kBehaviorRepeat = 2;
 
 // An electro null standing at `position`, scaled evenly by `scale`.
@@ -42,7 +58,7 @@ lw::EnvelopeBlock looping(const std::function<float(float)>& f, float period) {
 // the centre, bobbing `bob` up and down twice a turn. A ribbon is a unit to either side of its
 // path, and only its centre line glows; the null's scale narrows it to kRibbonWidth (its path is
 // written that much larger, so it keeps its size), which saves shading the dark rest.
-constexpr float kRibbonWidth = 0.35f;
+constexpr float kRibbonWidth = 0.22f;
 lw::ItemBlock ribbon_null(const char* name, float rx, float rz, float bob, float period,
                           float phase) {
   lw::ItemBlock item = lw::null_item(name);
@@ -60,15 +76,17 @@ lw::SceneFile electro_hall() {
   lw::SceneFile s;
   // The floor and columns only catch the fog and the lights: the glow is added light, drawn over
   // them where it is in front.
-  s.items.push_back(object("Demo/Floor.lwo", {0, 0, 0}));
+  s.items.push_back(object(kHallFloor, {0, 0, 0}));
   ring_of(s, "Demo/Column.lwo", 10, 11, 0, 0.2f);
 
   // The heart: the rippling blob inside its reversed shell (seen through everything), ringed.
-  s.items.push_back(electro_null("ElectroBlob", {0, kCentreHeight, 0}, 0.7f));
-  lw::ItemBlock shell = electro_null("ElectroBlobWiekszy", {0, kCentreHeight, 0}, 1.1f);
+  s.items.push_back(electro_null("ElectroBlob", {0, kCentreHeight, 0}, 0.5f));
+  lw::ItemBlock shell = electro_null("ElectroBlobWiekszy", {0, kCentreHeight, 0}, 0.8f);
   spin(shell, 12);
   s.items.push_back(shell);
-  lw::ItemBlock ring = electro_null("ElectroBlobThorus", {0, kCentreHeight, 0}, 1.25f);
+  // The ring folds its band over itself many times in long thin triangles, each shaded in whole
+  // blocks of pixels: at the shell's size it alone cost more than every other item together.
+  lw::ItemBlock ring = electro_null("ElectroBlobThorus", {0, kCentreHeight, 0}, 0.55f);
   ring.motion[5] = sampled([](float t) { return 0.35f * std::sin(0.6f * t); });
   s.items.push_back(ring);
 
@@ -81,7 +99,7 @@ lw::SceneFile electro_hall() {
   const Sheet sheets[] = {{"ElectroExp", 0.2f},          {"ElectroSin", 0.19f},
                           {"ElectroCos", 0.19f},         {"ElectroTan", 0.3f},
                           {"ElectroTan2", 0.3f},         {"ElectroCot", 0.15f},
-                          {"ElectroBlobWiekszy2", 0.55f}};
+                          {"ElectroBlobWiekszy2", 0.42f}};
   constexpr int kSheets = int(std::size(sheets));
   for (int i = 0; i < kSheets; ++i) {
     const float a = 2 * kPi * float(i) / kSheets;
@@ -117,8 +135,9 @@ lw::SceneFile electro_hall() {
 }
 
 // The surfaces' colour map: across it (the surfaces' u) from electric blue to violet and back,
-// down it (v) a little brighter in the middle. The glow raises it to the fourth power, so these
-// stay below white: where many sheets overlap the added light would wash out.
+// down it (v) a little brighter in the middle. The glow raises it to the fourth power, and its
+// alpha, which the scene's white glow spreads around it, grows with the eighth: these stay well
+// below white, or the glow washes every item out into a white blur.
 Picture surface_colours(int size) {
   Picture p{size, size, 3, {}};
   for (int y = 0; y < size; ++y) {
@@ -126,21 +145,21 @@ Picture surface_colours(int size) {
     const float lift = 0.9f + 0.1f * std::sin(kPi * v);
     for (int x = 0; x < size; ++x) {
       const float violet = 0.5f - 0.5f * std::cos(2 * kPi * float(x) / float(size - 1));
-      const float rgb[3] = {0.6f + 0.2f * violet, 0.74f - 0.2f * violet, 0.97f};
+      const float rgb[3] = {0.52f + 0.2f * violet, 0.62f - 0.18f * violet, 0.88f};
       for (float c : rgb) p.pixels.push_back(uint8_t(std::lround(255 * c * lift)));
     }
   }
   return p;
 }
 
-// The ribbons' colour map: the centre line (s = 0) nearly white, the edges (s = 1) blue turning
+// The ribbons' colour map: the centre line (s = 0) a pale blue, the edges (s = 1) blue turning
 // to cyan along the ribbon (t).
 Picture ribbon_colours(int size) {
   Picture p{size, size, 3, {}};
   for (int y = 0; y < size; ++y) {
     const float t = float(y) / float(size - 1);
     const float edge[3] = {0.55f, 0.65f + 0.2f * t, 0.98f};
-    const float centre[3] = {0.95f, 0.95f, 1};
+    const float centre[3] = {0.78f, 0.84f, 0.95f};
     for (int x = 0; x < size; ++x) {
       const float s = float(x) / float(size - 1);
       for (int c = 0; c < 3; ++c) {
@@ -163,6 +182,7 @@ Segment electro_segment() {
   };
   seg.length_ms = 8000;
   seg.files = {
+      {kHallFloor, hall_floor()},
       {"Demo/Kolorki.JPG", jpeg_encode(surface_colours(64), 95)},
       {"Demo/Kolorki2.JPG", jpeg_encode(ribbon_colours(64), 95)},
   };
