@@ -1,7 +1,6 @@
 #include "app/warm_up_helpers.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -12,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+
+#include "core/parallel.h"
 
 extern char** environ;
 
@@ -39,10 +40,7 @@ int warm_up_parts(int asked, unsigned cores, int scene_count) {
 }
 
 unsigned usable_cores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return unsigned(std::max(1, CPU_COUNT(&set)));
+  return unsigned(core::worker_count());
 }
 
 std::string shader_cache_marker(const std::string& key) {

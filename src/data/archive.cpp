@@ -146,7 +146,10 @@ std::FILE* make_stream(VirtualFile file) {
 
 std::FILE* scan_stream_at_pos(VirtualFile file) {
   if (file->scan_stream == nullptr) file->scan_stream = make_stream(file);
-  std::fseek(file->scan_stream, long(file->pos - file->start), SEEK_SET);
+  // A seek throws the stream's buffer away and the next scan fills it again: in a run of scans
+  // with nothing else moving the position, that refill was most of their time.
+  const long at = long(file->pos - file->start);
+  if (std::ftell(file->scan_stream) != at) std::fseek(file->scan_stream, at, SEEK_SET);
   return file->scan_stream;
 }
 
@@ -290,22 +293,23 @@ int vfile_scan(VirtualFile file, const char* format, void* destination) {
 
 bool vfile_scan_word(VirtualFile file, char* word, size_t capacity) {
   if (capacity < 2) throw std::invalid_argument("vfile_scan_word needs room for one character");
-  char format[32];
-  std::snprintf(format, sizeof format, "%%%zus", capacity - 1);
-  std::FILE* stream = scan_stream_at_pos(file);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  const int result = std::fscanf(stream, format, word);
-#pragma GCC diagnostic pop
-  if (result != 1) {
-    take_stream_pos(file);
+  // What "%Ns" reads, straight from the bytes: the scripts and scenes are mostly words, and a
+  // stdio call per word was most of their reading time.
+  const uint8_t* bytes = g_archive.body.data() + file->start;
+  uint32_t at = file->pos - file->start;
+  while (at < file->size && std::isspace(bytes[at])) ++at;
+  if (at == file->size) {
+    file->pos = file->start + at;
     word[0] = '\0';
     return false;
   }
-  const int next = std::fgetc(stream);
-  if (next != EOF) std::ungetc(next, stream);
-  take_stream_pos(file);
-  if (next != EOF && !std::isspace(next)) {
+  size_t length = 0;
+  while (at < file->size && length < capacity - 1 && !std::isspace(bytes[at])) {
+    word[length++] = char(bytes[at++]);
+  }
+  word[length] = '\0';
+  file->pos = file->start + at;
+  if (at < file->size && !std::isspace(bytes[at])) {
     throw core::DemoError(entry_label(file),
                           "a word is longer than " + std::to_string(capacity - 1) + " characters");
   }

@@ -15,7 +15,8 @@ constexpr int kElectroNoiseDepth = 32;   // z, slowest
 // byte by (n + 1) x 127.5 (truncated; a value outside the byte range keeps its low eight bits, as
 // a float-to-byte conversion of the x86 does); then all bytes are stretched linearly so that the
 // smallest becomes 0 and the largest 255 (a volume of one value stays as it is). The volume tiles
-// seamlessly on all three axes.
-std::vector<uint8_t> electro_noise_volume();
+// seamlessly on all three axes. Computed on `threads` threads (0: every processor this process
+// may run on), the same bytes for any count.
+std::vector<uint8_t> electro_noise_volume(int threads = 0);
 
 }  // namespace zarvo::procedural

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/parallel.h"
 #include "effects/fractal/fractal.h"
 #include "effects/fractal/julia_volume.h"
 
@@ -36,7 +37,7 @@ void BM_JuliaVolume(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetLabel(std::string(r.name) +
-                 (threads == 0 ? ", every processor (" + std::to_string(julia_worker_count()) + ")"
+                 (threads == 0 ? ", every processor (" + std::to_string(zarvo::core::worker_count()) + ")"
                                : ", one processor"));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(voxels.size()));

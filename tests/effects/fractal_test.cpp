@@ -148,7 +148,6 @@ TEST(JuliaVolume, TheVolumeIsTheSameBytesOnAnyNumberOfThreads) {
     julia_volume(v, 300, kFractal, m, threads);
     EXPECT_TRUE(v == single) << threads << " threads";
   }
-  EXPECT_GE(julia_worker_count(), 1);
 }
 
 TEST(JuliaVolume, RefusesEdgesAndBuffersThatDoNotFit) {

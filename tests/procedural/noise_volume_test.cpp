@@ -29,9 +29,10 @@ TEST(NoiseVolume, IsStretchedToTheFullByteRangeAndFollowsTheTables) {
   if (std::abs(a - b) > 0.05f) {
     EXPECT_EQ(a < b, v[texel(3, 5, 7)] < v[texel(90, 20, 1)]);
   }
+  // The same tables give the same bytes, on one thread as on all of them.
   core::demo_srand(5);
   noise_init();
-  EXPECT_EQ(electro_noise_volume(), v);
+  EXPECT_EQ(electro_noise_volume(1), v);
   noise_reset();
 }
 

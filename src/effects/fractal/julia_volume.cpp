@@ -1,16 +1,12 @@
 // The quaternion Julia volume, computed on a pool of threads over slices of equal y.
 #include "effects/fractal/julia_volume.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <atomic>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "core/error.h"
+#include "core/parallel.h"
 
 namespace zarvo::effects {
 
@@ -93,15 +89,6 @@ uint8_t julia_texel(int x, int y, int z, int n, int iterations, const JuliaConst
   return row[static_cast<size_t>(x)];
 }
 
-int julia_worker_count() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) {
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  }
-  return std::max(1, CPU_COUNT(&set));
-}
-
 void julia_volume(std::span<uint8_t> voxels, int iterations, const JuliaConstant& c, int n,
                   int threads) {
   if (n < 1 || n > kJuliaMaxEdge) {
@@ -113,25 +100,10 @@ void julia_volume(std::span<uint8_t> voxels, int iterations, const JuliaConstant
     throw core::DemoError("", "fractal volume of " + std::to_string(voxels.size()) +
                                   " bytes for an edge of " + std::to_string(n));
   }
-  if (threads <= 0) threads = julia_worker_count();
-  threads = std::min(threads, n);
-  // Slices near the middle hold most of the set and cost the most: workers take the next slice
-  // as they finish one, so none waits at the end for a neighbour's expensive share.
-  std::atomic<int> next{0};
-  auto work = [&] {
-    for (int y = next.fetch_add(1); y < n; y = next.fetch_add(1)) {
-      julia_slice(voxels.data(), y, n, iterations, c);
-    }
-  };
-  std::vector<std::thread> pool;
-  pool.reserve(static_cast<size_t>(threads - 1));
-  try {
-    for (int t = 1; t < threads; ++t) pool.emplace_back(work);
-  } catch (const std::system_error&) {
-    // Fewer threads than asked for: the ones running, and this one, share the slices.
-  }
-  work();
-  for (std::thread& t : pool) t.join();
+  // Slices near the middle hold most of the set and cost the most: handed out one at a time, so
+  // no worker waits at the end for a neighbour's expensive share.
+  core::parallel_for(
+      n, [&](int y) { julia_slice(voxels.data(), y, n, iterations, c); }, threads);
 }
 
 }  // namespace zarvo::effects

@@ -32,7 +32,4 @@ uint8_t julia_texel(int x, int y, int z, int n, int iterations, const JuliaConst
 void julia_volume(std::span<uint8_t> voxels, int iterations, const JuliaConstant& c, int n,
                   int threads = 0);
 
-// Processors this process may run on (its affinity mask), at least 1.
-int julia_worker_count();
-
 }  // namespace zarvo::effects
