@@ -9,8 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "support/scoped_env.h"
+
 namespace zarvo::app {
 namespace {
+
+using test::ScopedEnv;
 
 TEST(WarmUpHelpers, SharesCoverEverySceneOnceInOrder) {
   for (int scenes : {0, 1, 3, 7, 30}) {
@@ -66,30 +70,6 @@ TEST(WarmUpHelpers, NoneOnFewCoresAndAtMostSeven) {
   ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
   EXPECT_EQ(held, std::min(2u, unsigned(CPU_COUNT(&all))));
 }
-
-// Sets or clears an environment variable for the scope, then puts back what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(WarmUpHelpers, CacheNoteLivesInTheDriversCacheFolder) {
   ScopedEnv off("MESA_SHADER_CACHE_DISABLE", nullptr);

@@ -9,30 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "support/scoped_env.h"
+
 namespace zarvo::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for one scope and puts back what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(TempDir, EachIsNewPrivateAndInTmpdir) {
   const TempDir outer("zarvo_outer");
