@@ -95,6 +95,9 @@ uint32_t fragment_program_state(const core::DemoContext& ctx) {
 }
 
 void kind2_step(core::DemoContext& ctx, Scene& scene, int32_t time_ms) {
+  // The effects' geometry is set up by the driver on this thread: handing it the objects drawn so
+  // far first lets its drawing threads fill them meanwhile.
+  glFlush();
   run_effects(ctx, scene, content::EFFECT_IN_OBJECT_PASS, time_ms);
   if (ctx.post_passes & core::POST_GLOW) glow_pass(ctx, scene);
 }
