@@ -84,7 +84,7 @@ class Checker {
       scene_file(scene, path);
     };
     ctx.hooks.object_table_count = [this] { return int32_t(table_.objects.size()); };
-    ctx.hooks.texture_table_count = [this] { return int32_t(textures_.size()); };
+    ctx.hooks.texture_table_count = [this] { return textures_.count; };
     ctx.hooks.surface_layer_textures = [](const content::SurfaceMesh& mesh) {
       return std::span<const int32_t>(mesh.layer_textures, size_t(mesh.layer_count));
     };
@@ -113,8 +113,8 @@ class Checker {
 
   // What texture `index` shows: its still image, or its sequence with '#' for the digits.
   std::string texture_path(int32_t index) const {
-    if (index < 0 || size_t(index) >= textures_.size()) return {};
-    const content::TextureEntry& t = textures_[size_t(index)];
+    if (index < 0 || index >= textures_.count) return {};
+    const content::TextureEntry& t = textures_.entries[index];
     if (t.end - t.start <= 1) return t.prefix;
     return std::string(t.prefix) + std::string(size_t(std::max<int32_t>(t.digits, 1)), '#') +
            t.suffix;
@@ -309,28 +309,24 @@ class Checker {
     return index;
   }
 
-  // The texture-table entry of `clip`: the first with the same prefix, or a new one.
+  // The texture-table entry of `clip`, as the player's table shares them, with no picture
+  // loaded; -1 once the table is full (the player stops there, and a problem says so).
   int32_t texture_entry(const content::LwoClip& clip) {
-    for (size_t i = 0; i < textures_.size(); ++i) {
-      if (std::strncmp(textures_[i].prefix, clip.prefix, content::kTexturePathSize) == 0)
-        return int32_t(i);
+    const int32_t found = content::texture_table_find(textures_, clip.prefix);
+    if (found >= 0) return found;
+    if (textures_.count >= content::kMaxObjectTextures) {
+      problem(std::string(clip.prefix) + ": more than " +
+              std::to_string(content::kMaxObjectTextures) + " object textures");
+      return -1;
     }
-    textures_.push_back(clip_entry(clip));
-    return int32_t(textures_.size()) - 1;
-  }
-
-  static content::TextureEntry clip_entry(const content::LwoClip& clip) {
-    content::TextureEntry entry;
-    entry.start = clip.start;
-    entry.end = clip.end;
-    entry.digits = clip.digits;
-    std::snprintf(entry.prefix, sizeof entry.prefix, "%s", clip.prefix);
-    std::snprintf(entry.suffix, sizeof entry.suffix, "%s", clip.suffix);
-    return entry;
+    textures_.entries[textures_.count] = content::texture_entry_of_clip(clip);
+    return textures_.count++;
   }
 
   void clip_frames(const content::LwoObject& object) {
-    for (int c = 0; c <= object.clip_last; ++c) frames(clip_entry(object.clips[c]));
+    for (int c = 0; c <= object.clip_last; ++c) {
+      frames(content::texture_entry_of_clip(object.clips[c]));
+    }
   }
 
   // Every picture of a still image or a numbered sequence.
@@ -356,7 +352,7 @@ class Checker {
   content::SceneHooks hooks_;
   std::set<std::string> scenes_, objects_, images_;
   content::ObjectTable table_;
-  std::vector<content::TextureEntry> textures_;
+  content::TextureTable textures_;
   std::vector<std::string> problems_, notes_;
 };
 

@@ -95,18 +95,9 @@ void texture_load(TextureEntry& entry, const TextureSettings& settings) {
   }
 }
 
-int32_t texture_table_add_clip(TextureTable& table, const LwoClip& clip,
-                               const TextureSettings& settings) {
+TextureEntry texture_entry_of_clip(const LwoClip& clip) {
   static_assert(kLwoNameSize == kTexturePathSize, "clip paths are copied whole");
-  for (int32_t i = 0; i < table.count; ++i) {
-    if (std::strncmp(table.entries[i].prefix, clip.prefix, kTexturePathSize) == 0) return i;
-  }
-  if (table.count >= kMaxObjectTextures) {
-    throw core::DemoError(std::string(clip.prefix, strnlen(clip.prefix, kLwoNameSize)),
-                          "more than " + std::to_string(kMaxObjectTextures) + " object textures");
-  }
-  TextureEntry& entry = table.entries[table.count];
-  entry = TextureEntry{};
+  TextureEntry entry;
   std::memcpy(entry.prefix, clip.prefix, kTexturePathSize);
   std::memcpy(entry.suffix, clip.suffix, kTexturePathSize);
   entry.prefix[kTexturePathSize - 1] = 0;
@@ -116,6 +107,26 @@ int32_t texture_table_add_clip(TextureTable& table, const LwoClip& clip,
   entry.reserved = clip.reserved;
   entry.digits = clip.digits;
   entry.frame_rate = clip.frame_rate;
+  return entry;
+}
+
+int32_t texture_table_find(const TextureTable& table, const char* prefix) {
+  for (int32_t i = 0; i < table.count; ++i) {
+    if (std::strncmp(table.entries[i].prefix, prefix, kTexturePathSize) == 0) return i;
+  }
+  return -1;
+}
+
+int32_t texture_table_add_clip(TextureTable& table, const LwoClip& clip,
+                               const TextureSettings& settings) {
+  const int32_t found = texture_table_find(table, clip.prefix);
+  if (found >= 0) return found;
+  if (table.count >= kMaxObjectTextures) {
+    throw core::DemoError(std::string(clip.prefix, strnlen(clip.prefix, kLwoNameSize)),
+                          "more than " + std::to_string(kMaxObjectTextures) + " object textures");
+  }
+  TextureEntry& entry = table.entries[table.count];
+  entry = texture_entry_of_clip(clip);
   ++table.count;
   texture_load(entry, settings);
   return table.count - 1;

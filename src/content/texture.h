@@ -73,6 +73,13 @@ std::string texture_frame_path(const TextureEntry& entry, int32_t index);
 // no decoder can read, or more than kMaxTextureFrames frames.
 void texture_load(TextureEntry& entry, const TextureSettings& settings);
 
+// An entry for `clip`'s pictures, not loaded: its frames, digits, prefix, suffix and the words
+// copied from the clip.
+TextureEntry texture_entry_of_clip(const LwoClip& clip);
+
+// Index of the first entry of `table` whose prefix is `prefix`, or -1.
+int32_t texture_table_find(const TextureTable& table, const char* prefix);
+
 // Index of the table entry for `clip`: the first entry with the same prefix, or a new entry
 // filled from the clip and loaded. Throws core::DemoError when all kMaxObjectTextures are taken.
 int32_t texture_table_add_clip(TextureTable& table, const LwoClip& clip,

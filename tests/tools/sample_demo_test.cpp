@@ -190,12 +190,7 @@ TEST_F(SampleContent, ObjectsAndEveryImageFrameRead) {
     }
     for (int c = 0; c <= o->clip_last; ++c) {
       const content::LwoClip& clip = o->clips[c];
-      content::TextureEntry entry;
-      entry.start = clip.start;
-      entry.end = clip.end;
-      entry.digits = clip.digits;
-      std::snprintf(entry.prefix, sizeof entry.prefix, "%s", clip.prefix);
-      std::snprintf(entry.suffix, sizeof entry.suffix, "%s", clip.suffix);
+      content::TextureEntry entry = content::texture_entry_of_clip(clip);
       const int frames = std::max(1, clip.end - clip.start);
       sequences += frames > 1;
       for (int f = 0; f < frames; ++f) {
