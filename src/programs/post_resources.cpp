@@ -125,10 +125,8 @@ constexpr const char* kTapWeights[6] = {"0.17", "0.12", "0.08", "0.05", "0.02", 
 constexpr const char* kTapOffsets[12] = {"0.1",  "0.2",  "0.3",  "0.4",  "0.5",  "0.6",
                                          "-0.1", "-0.2", "-0.3", "-0.4", "-0.5", "-0.6"};
 
-// The tap spacing is the dialect's constant (0.01 across, 0.04 down) or, with `size_local`, the
-// local parameter kGlowLocalSize.
-void glow_constants(ProgramBody& p, FragmentDialect dialect, bool vertical,
-                    bool size_local = false) {
+// The tap spacing is the dialect's constant: 0.01 across, 0.04 down.
+void glow_constants(ProgramBody& p, FragmentDialect dialect, bool vertical) {
   const char* keyword = dialect == FragmentDialect::NV ? "DEFINE" : "PARAM";
   for (int t = 0; t < 12; ++t) {
     if (vertical) {
@@ -139,11 +137,7 @@ void glow_constants(ProgramBody& p, FragmentDialect dialect, bool vertical,
   }
   p.addf("%s gg  = {0, 0, 0, 0.22};\n", keyword);
   for (int w = 0; w < 6; ++w) p.addf("%s g%02d = {0, 0, 0, %s};\n", keyword, w, kTapWeights[w]);
-  if (size_local) {
-    p.addf("PARAM size = program.local[%d];\n", kGlowLocalSize);
-  } else {
-    p.addf("%s size = %s;\n", keyword, vertical ? "0.04" : "0.01");
-  }
+  p.addf("%s size = %s;\n", keyword, vertical ? "0.04" : "0.01");
 }
 
 // NV: the sum builds up in R0 from the centre in `centre`; the last tap of the horizontal pass
@@ -208,18 +202,6 @@ std::string glow_blur_v_text(FragmentDialect dialect) {
   return p.take();
 }
 
-// ARB: the vertical blur of the alpha alone, at the shrunken size; the spacing is the full-size
-// pass's 0.04 divided by the shrink, so that the taps reach as far on the screen.
-std::string glow_blur_v_small_text() {
-  ProgramBody p;
-  glow_constants(p, FragmentDialect::ARB, true, true);
-  p.add("TEMP texel;\n");
-  p.add("TEX texel, fragment.texcoord[0],texture[0],2D;\n");
-  arb_glow_blur(p, "texel");
-  p.add("MOV result.color,sum;\n");
-  return p.take();
-}
-
 // ARB: the glow's light, glow colour x mask, with the mask in alpha; the blurred mask's alpha
 // is enlarged by the lookup. Blended onto the frame (one, one; or one, source alpha for the
 // darkening mode) it gives what the full-size vertical pass gives, texel x (1 - mult + mask x
@@ -242,8 +224,8 @@ PFNGLFRAMEBUFFERTEXTURE2DPROC framebuffer_texture() {
   return reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(gl::wglBindTexImageARB);
 }
 
-// The two glow images and their framebuffers; none when the driver lacks framebuffer objects
-// or the scaled copy, or will not draw into such a texture.
+// The glow image and its framebuffer; none when the driver lacks framebuffer objects or the
+// scaled copy, or will not draw into such a texture.
 void glow_targets_make(PostResources& r) {
   if (gl::wglCreatePbufferARB == nullptr || gl::wglBindTexImageARB == nullptr ||
       gl::glBlitFramebuffer == nullptr || gl::glCheckFramebufferStatus == nullptr) {
@@ -251,21 +233,15 @@ void glow_targets_make(PostResources& r) {
   }
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-  bool complete = true;
-  for (int i = 0; i < 2; ++i) {
-    r.glow_textures[i] = make_texture(r.screen_width, r.screen_height, GL_CLAMP_TO_EDGE, nullptr);
-    r.glow_framebuffers[i] = core::gl_names::framebuffer();
-    bind_framebuffer()(GL_FRAMEBUFFER, r.glow_framebuffers[i]);
-    framebuffer_texture()(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r.glow_textures[i],
-                          0);
-    complete = complete && gl::glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  }
+  r.glow_texture = make_texture(r.screen_width, r.screen_height, GL_CLAMP_TO_EDGE, nullptr);
+  r.glow_framebuffer = core::gl_names::framebuffer();
+  bind_framebuffer()(GL_FRAMEBUFFER, r.glow_framebuffer);
+  framebuffer_texture()(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r.glow_texture, 0);
+  const bool complete = gl::glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
   if (!complete) {
-    for (int i = 0; i < 2; ++i) {
-      core::gl_names::release(core::gl_names::FRAMEBUFFER, r.glow_framebuffers[i]);
-      core::gl_names::release(core::gl_names::TEXTURE, r.glow_textures[i]);
-    }
+    core::gl_names::release(core::gl_names::FRAMEBUFFER, r.glow_framebuffer);
+    core::gl_names::release(core::gl_names::TEXTURE, r.glow_texture);
   }
 }
 
@@ -337,8 +313,7 @@ void post_textures_fit(PostResources& r, int32_t width, int32_t height) {
   r.screen_height = std::max(r.screen_height, post_size(height));
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-  for (GLuint texture :
-       {r.screen_texture, r.dof_texture, r.glow_textures[0], r.glow_textures[1], r.frame_texture}) {
+  for (GLuint texture : {r.screen_texture, r.dof_texture, r.glow_texture, r.frame_texture}) {
     if (texture == 0) continue;
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.screen_width, r.screen_height, 0, GL_RGBA,
@@ -378,11 +353,10 @@ void post_resources_build(PostResources& r, ScenePost& scene, const core::DemoCo
     build(&r.glow_blur_h_program, fragment_target(dialect), glow_blur_h_text(dialect));
     build(&r.glow_blur_v_program, fragment_target(dialect), glow_blur_v_text(dialect));
     if (dialect == FragmentDialect::ARB) {
-      build(&r.glow_blur_v_small_program, GL_FRAGMENT_PROGRAM_ARB, glow_blur_v_small_text());
       build(&r.glow_light_program, GL_FRAGMENT_PROGRAM_ARB, glow_light_text());
     }
   }
-  if (glow && r.glow_light_program != 0 && r.glow_framebuffers[0] == 0) glow_targets_make(r);
+  if (glow && r.glow_light_program != 0 && r.glow_framebuffer == 0) glow_targets_make(r);
 }
 
 }  // namespace zarvo::programs

@@ -29,18 +29,17 @@ struct PostResources {
   GLuint dof_color_program = 0;
   GLuint glow_blur_h_program = 0;  // fragment, in the run's dialect
   GLuint glow_blur_v_program = 0;
-  // The glow's vertical blur at the shrunken size (tap spacing in local kGlowLocalSize) and the
-  // light of the enlarged blurred mask, blended onto the frame: the cheaper form of the full-size
-  // vertical pass, for the ARB dialect (0 with the NV one, which keeps the full-size pass).
-  GLuint glow_blur_v_small_program = 0;
+  // The light of the enlarged blurred mask, blended onto the frame: with the mask blurred at
+  // the shrunken size, the cheaper form of the full-size vertical pass, for the ARB dialect (0
+  // with the NV one, which keeps the full-size pass).
   GLuint glow_light_program = 0;
-  // The glow's working images at the shrunken size for the ARB dialect, each the colour buffer
-  // of its framebuffer object: the shrunken mask and its two blurs are drawn from one into the
-  // other instead of into the window and copied out of it. The size of the screen texture, so
-  // that the blur programs' tap spacing in texture coordinates means the same. 0 when the driver
-  // has no framebuffer objects; the glow then works in the window.
-  GLuint glow_textures[2] = {0, 0};
-  GLuint glow_framebuffers[2] = {0, 0};
+  // The glow's working image at the shrunken size for the ARB dialect, the colour buffer of its
+  // framebuffer object: the frame is shrunk into it by a scaled blit instead of in the window's
+  // corner, and its blurred mask comes back into it for the light. The size of the screen
+  // texture, so that the enlarging lookups mean the same. 0 when the driver has no framebuffer
+  // objects; the glow then works in the window.
+  GLuint glow_texture = 0;
+  GLuint glow_framebuffer = 0;
   // The framebuffer object that the depth-of-field depth image is drawn into, dof_texture its
   // colour buffer, with a depth renderbuffer of dof_depth_size: the image needs no copy out of
   // the window. Made at the first frame with depth of field (render/post_passes.h).

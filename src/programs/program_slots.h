@@ -61,7 +61,6 @@ constexpr int kDofUnitDepth = 1;        // the depth image of the depth pass
 
 constexpr int kGlowLocalMult = 0;   // vertical glow blur and combination: mult, all four
 constexpr int kGlowLocalColor = 1;  // vertical glow blur and combination: glow colour
-constexpr int kGlowLocalSize = 0;   // small vertical glow blur: tap spacing
 
 constexpr int kBlurLocalSize = 0;  // screen blur effect: tap spacing, all four
 

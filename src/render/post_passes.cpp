@@ -15,6 +15,7 @@
 #include "programs/program_slots.h"
 #include "render/color_matrix.h"
 #include "render/gl_state.h"
+#include "render/glow_mask.h"
 
 namespace zarvo::render {
 
@@ -94,14 +95,6 @@ constexpr float kDofTaps[kDofTapCount][2] = {{-0.000084f, -0.000005f}, {-0.00004
                                              {-0.000056f, 0.000056f},  {0, 0.000036f},
                                              {-0.000036f, -0.00001f},  {0.000036f, -0.00001f}};
 
-// The vertical blur's spacing at the shrunken size: the full-size pass's 0.04 divided by the
-// shrink, so that the taps reach as far on the screen. The program is bound.
-void set_glow_spacing(int32_t ds) {
-  const float spacing = kGlowDownSpacing / static_cast<float>(ds);
-  const float spacing4[4] = {spacing, spacing, spacing, spacing};
-  gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kGlowLocalSize, spacing4);
-}
-
 // The last step of the small-size glow, with the blurred mask in the alpha of the lower-left
 // (small_s, small_t) of the texture bound to unit 0: one pass that enlarges it by a lookup and
 // blends its light onto the frame. The same smooth mask as blurring at every pixel of the
@@ -132,6 +125,7 @@ void glow_light_in(const core::DemoContext& ctx, const PostResources& res,
                    const GlowArea& area, float small_s, float small_t) {
   glEnable(GL_SCISSOR_TEST);
   if (r.glow_mode == 2) {
+    glClearColor(0, 0, 0, 0);
     // Black beneath, above, left and right of the area; all of the picture when it is empty.
     const int32_t x0 = rect.x + area.x, y0 = rect.y + area.y;
     const int32_t x1 = x0 + area.width, y1 = area.width > 0 ? y0 + area.height : y0;
@@ -152,70 +146,81 @@ PFNGLBINDFRAMEBUFFERPROC bind_framebuffer() {
   return reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(gl::wglGetPbufferDCARB);
 }
 
-// The small-size glow in the two glow framebuffers: the frame shrunk into the first by a scaled
-// copy, the horizontal blur into the second, the vertical blur back into the first, each reading
-// the other's texture, and the light blended onto the frame. Against working in the window's
-// corner this spares the copy of the whole picture and three copies of the region, and the
-// writes limited to alpha. Each image's region is cleared first: its margin beyond the shrunken
-// picture is the zero border that the taps reach into. The framebuffers have the window's
-// picture size as their viewport, so that every quad covers the same pixels as in the window.
-void glow_in_framebuffers(const core::DemoContext& ctx, const PostResources& res,
-                          const content::SceneRenderSettings& r, const ScreenRect& rect,
-                          int32_t ds) {
+// The small-size glow: the frame shrunk ds times (into the first glow framebuffer by a scaled
+// blit, or where the driver has no framebuffer objects, into the window's corner), its alpha
+// read back and blurred across and down on the processor, and the light of the blurred mask,
+// uploaded into a texture, blended onto the frame. The viewport of the shrinking quads is the
+// picture's size, so that they cover the same pixels as in the window.
+void glow_small(const core::DemoContext& ctx, const PostResources& res,
+                const content::SceneRenderSettings& r, const ScreenRect& rect, int32_t ds) {
   const float s = static_cast<float>(rect.width) / static_cast<float>(res.screen_width);
   const float t = static_cast<float>(rect.height) / static_cast<float>(res.screen_height);
   const float shrink = 2.0f / static_cast<float>(ds) - 1;
   const float small_s = s / static_cast<float>(ds), small_t = t / static_cast<float>(ds);
-  const GlowRegion region = glow_region(rect.width, rect.height, ds);
+  const int32_t small_w = std::max(rect.width / ds, 1), small_h = std::max(rect.height / ds, 1);
   GLint window = 0, sample_buffers = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
   glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
-  if (sample_buffers != 0) {
-    // A multisampled window cannot be copied to another size: its copy, shrunk by a quad.
+  const bool own = res.glow_framebuffer != 0;
+  if (!own || sample_buffers != 0) {
+    // A multisampled window cannot be blitted to another size: its copy, shrunk by a quad.
     glBindTexture(GL_TEXTURE_2D, res.screen_texture);
     copy_picture(rect, rect.width, rect.height);
   }
-  bind_framebuffer()(GL_FRAMEBUFFER, res.glow_framebuffers[0]);
-  glViewport(0, 0, rect.width, rect.height);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, region.width, region.height);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (sample_buffers == 0) {
-    bind_framebuffer()(GL_READ_FRAMEBUFFER, static_cast<GLuint>(window));
-    gl::glBlitFramebuffer(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, 0, 0,
-                          rect.width / ds, rect.height / ds, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    bind_framebuffer()(GL_READ_FRAMEBUFFER, res.glow_framebuffers[0]);
+  if (own) {
+    bind_framebuffer()(GL_FRAMEBUFFER, res.glow_framebuffer);
+    glViewport(0, 0, rect.width, rect.height);
+    if (sample_buffers == 0) {
+      bind_framebuffer()(GL_READ_FRAMEBUFFER, static_cast<GLuint>(window));
+      gl::glBlitFramebuffer(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, 0, 0,
+                            small_w, small_h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      bind_framebuffer()(GL_READ_FRAMEBUFFER, res.glow_framebuffer);
+    } else {
+      screen_quad(shrink, shrink, s, t);
+    }
   } else {
+    // Over the alpha of the window's corner alone: the colours stay.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     screen_quad(shrink, shrink, s, t);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   }
 
-  gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | GLS_FRAGMENT_PROGRAM);
-  bind_framebuffer()(GL_FRAMEBUFFER, res.glow_framebuffers[1]);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glBindTexture(GL_TEXTURE_2D, res.glow_textures[0]);
-  gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_blur_h_program);
-  screen_quad(shrink, shrink, small_s, small_t);
+  static GlowMask mask, across, down;
+  mask.width = small_w;
+  mask.height = small_h;
+  mask.texels.resize(static_cast<size_t>(small_w) * static_cast<size_t>(small_h));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(own ? 0 : rect.x, own ? 0 : rect.y, small_w, small_h, GL_ALPHA, GL_UNSIGNED_BYTE,
+               mask.texels.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  // The programs' spacings in texels: 0.01 across and 0.04 / ds down, in texture coordinates,
+  // per tenth of their tap offsets.
+  glow_mask_blur(mask, false, 0.001f * static_cast<float>(res.screen_width), across);
+  glow_mask_blur(
+      across, true,
+      kGlowDownSpacing * 0.1f / static_cast<float>(ds) * static_cast<float>(res.screen_height),
+      down);
 
-  bind_framebuffer()(GL_FRAMEBUFFER, res.glow_framebuffers[0]);
-  glBindTexture(GL_TEXTURE_2D, res.glow_textures[1]);
-  gl::glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, res.glow_blur_v_small_program);
-  set_glow_spacing(ds);
-  screen_quad(shrink, shrink, small_s, small_t);
-  glDisable(GL_SCISSOR_TEST);
-
-  // Where the blurred mask is not 0: read back, it is small (the region's alpha), and over most
-  // pictures the light falls on a part of the frame only.
-  static std::vector<uint8_t> alpha;
-  const int32_t stride = (region.width + 3) & ~3;  // rows as GL packs them by default
-  alpha.resize(static_cast<size_t>(stride) * static_cast<size_t>(region.height));
-  glReadPixels(0, 0, region.width, region.height, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+  // With a border of 0 past the far edges, which the enlarging lookups reach into.
+  static std::vector<uint8_t> upload;
+  const int32_t upload_w = std::min(small_w + 2, res.screen_width);
+  const int32_t upload_h = std::min(small_h + 2, res.screen_height);
+  upload.assign(static_cast<size_t>(upload_w) * static_cast<size_t>(upload_h), 0);
+  for (int32_t y = 0; y < small_h && y < upload_h; ++y) {
+    std::memcpy(&upload[static_cast<size_t>(y) * static_cast<size_t>(upload_w)],
+                &down.texels[static_cast<size_t>(y) * static_cast<size_t>(small_w)],
+                static_cast<size_t>(std::min(small_w, upload_w)));
+  }
   const GlowArea area =
-      glow_area(alpha.data(), region.width, region.height, stride, ds, rect.width, rect.height);
-
+      glow_area(upload.data(), upload_w, upload_h, upload_w, ds, rect.width, rect.height);
   bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(window));
   glViewport(rect.x, rect.y, rect.width, rect.height);
-  glBindTexture(GL_TEXTURE_2D, res.glow_textures[0]);
+  glBindTexture(GL_TEXTURE_2D, own ? res.glow_texture : res.screen_texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Alpha alone: the light takes only the mask's alpha.
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, upload_w, upload_h, GL_ALPHA, GL_UNSIGNED_BYTE,
+                  upload.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glow_light_in(ctx, res, r, rect, area, small_s, small_t);
 }
 
@@ -270,8 +275,8 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
 
   screen_frame_begin(true);
   gl_state(kScreenState | GLS_DEPTH_WRITE_OFF);
-  if (ds > 1 && res.glow_light_program != 0 && res.glow_framebuffers[0] != 0) {
-    glow_in_framebuffers(ctx, res, r, rect, ds);
+  if (ds > 1 && res.glow_light_program != 0) {
+    glow_small(ctx, res, r, rect, ds);
   } else {
     glBindTexture(GL_TEXTURE_2D, res.screen_texture);
     copy_picture(rect, rect.width, rect.height);
@@ -286,34 +291,21 @@ void glow_pass(core::DemoContext& ctx, content::Scene& scene) {
     screen_quad(shrink, shrink, s, t);
     copy_picture(rect, region.width, region.height);
 
+    // Horizontal blur of the small mask, enlarged over the whole picture; then the vertical
+    // blur over the whole picture, and the mask applied to the frame.
     gl_state(kScreenState | GLS_DEPTH_WRITE_OFF | fragment_program_state(ctx));
     bind_program(ctx, res.glow_blur_h_program);
-    if (ds > 1 && res.glow_light_program != 0) {
-      // Both blurs at the small size, then the light of the enlarged mask (see
-      // glow_in_framebuffers), here in the window's own corner.
-      screen_quad(shrink, shrink, small_s, small_t);
-      copy_picture(rect, region.width, region.height);
-      bind_program(ctx, res.glow_blur_v_small_program);
-      set_glow_spacing(ds);
-      screen_quad(shrink, shrink, small_s, small_t);
-      copy_picture(rect, region.width, region.height);
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-      glow_light(ctx, res, r, small_s, small_t);
-    } else {
-      // Horizontal blur of the small mask, enlarged over the whole picture; then the vertical
-      // blur over the whole picture, and the mask applied to the frame.
-      screen_quad(1, 1, small_s, small_t);
-      copy_picture(rect, rect.width, rect.height);
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-      filter(GL_NEAREST);
-      const float m = r.glow_mode == 2 ? 1.0f : 0.0f;
-      const float mult[4] = {m, m, m, m};
-      bind_program(ctx, res.glow_blur_v_program);
-      set_parameter(ctx, res.glow_blur_v_program, kGlowLocalMult, "mult", mult);
-      set_parameter(ctx, res.glow_blur_v_program, kGlowLocalColor, "glow_color", r.glow_color);
-      screen_quad(1, 1, s, t);
-      filter(GL_LINEAR);
-    }
+    screen_quad(1, 1, small_s, small_t);
+    copy_picture(rect, rect.width, rect.height);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    filter(GL_NEAREST);
+    const float m = r.glow_mode == 2 ? 1.0f : 0.0f;
+    const float mult[4] = {m, m, m, m};
+    bind_program(ctx, res.glow_blur_v_program);
+    set_parameter(ctx, res.glow_blur_v_program, kGlowLocalMult, "mult", mult);
+    set_parameter(ctx, res.glow_blur_v_program, kGlowLocalColor, "glow_color", r.glow_color);
+    screen_quad(1, 1, s, t);
+    filter(GL_LINEAR);
   }
 
   gl_state(GLS_CLEAN);

@@ -106,12 +106,12 @@ void recorded_names(const core::DemoContext& ctx, NameSets& out) {
   out[names::PROGRAM].insert({d.dof_depth_vp, d.dof_depth_vp_skinned, d.dof_depth_fp,
                               d.shadow_depth_vp, d.shadow_depth_vp_skinned, d.shadow_depth_fp});
   const programs::PostResources& post = *ctx.post;
-  out[names::TEXTURE].insert({post.screen_texture, post.depth_texture, post.dof_texture,
-                              post.glow_textures[0], post.glow_textures[1]});
-  out[names::FRAMEBUFFER].insert({post.glow_framebuffers[0], post.glow_framebuffers[1]});
+  out[names::TEXTURE].insert(
+      {post.screen_texture, post.depth_texture, post.dof_texture, post.glow_texture});
+  out[names::FRAMEBUFFER].insert({post.glow_framebuffer});
   out[names::PROGRAM].insert({post.dof_blur_program, post.glow_blur_h_program,
-                              post.glow_blur_v_program, post.glow_blur_v_small_program,
-                              post.glow_light_program, post.dof_color_program});
+                              post.glow_blur_v_program, post.glow_light_program,
+                              post.dof_color_program});
   for (const content::Scene& scene : ctx.scenes) {
     out[names::PROGRAM].insert(scene.render.color_program);
     for (const content::SceneItem& item : scene.items) {
@@ -170,9 +170,9 @@ TEST_F(EngineNames, LiveNamesAreExactlyTheNamesTheLoadedRecordsHold) {
   NameSets recorded;
   recorded_names(ctx, recorded);
   // Two textures of the table (one still, three frames), the screen and depth textures and the
-  // glow's two working images, each drawn into through its framebuffer.
-  EXPECT_EQ(recorded[names::TEXTURE].size(), 1u + kSequenceFrames + 4);
-  EXPECT_EQ(recorded[names::FRAMEBUFFER].size(), 2u);
+  // glow's working image, drawn into through its framebuffer.
+  EXPECT_EQ(recorded[names::TEXTURE].size(), 1u + kSequenceFrames + 3);
+  EXPECT_EQ(recorded[names::FRAMEBUFFER].size(), 1u);
   for (int k = 0; k < names::KIND_COUNT; ++k) {
     const auto kind = static_cast<names::Kind>(k);
     SCOPED_TRACE(names::kind_name(kind));

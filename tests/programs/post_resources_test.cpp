@@ -200,8 +200,8 @@ std::string dof_blur_expected() {
 
 TEST(PostResources, ArbProgramTexts) {
   const auto texts = post_texts(FragmentDialect::ARB);
-  // Colour matrix, depth-of-field blur, two glow blurs, the small vertical blur, the combination.
-  ASSERT_EQ(texts.size(), 6u);
+  // Colour matrix, depth-of-field blur, two glow blurs, the glow's light.
+  ASSERT_EQ(texts.size(), 5u);
   for (const auto& [target, text] : texts) {
     EXPECT_EQ(target, static_cast<GLenum>(GL_FRAGMENT_PROGRAM_ARB));
   }
@@ -220,15 +220,8 @@ TEST(PostResources, ArbProgramTexts) {
   EXPECT_EQ(v.find("!!ARBfp1.0\n"), 0u);
   EXPECT_NE(v.find("TEMP texel;\nTEX texel, fragment.texcoord[0],texture[0],2D;\n"),
             std::string::npos);
-  // The small vertical blur: the vertical taps, spaced by a parameter, summed alone.
-  const std::string& small = texts[4].second;
-  EXPECT_NE(small.find("PARAM off11 = { 0.0,  -0.6, 0, 0 };\n"), std::string::npos);
-  EXPECT_NE(small.find("PARAM size = program.local[0];\n"), std::string::npos);
-  EXPECT_EQ(small.find("0.04"), std::string::npos);
-  const std::string end = "MOV result.color,sum;\nEND\n";
-  EXPECT_EQ(small.substr(small.size() - end.size()), end);
   // The glow's light: the glow colour times the enlarged mask, the mask in alpha for the blend.
-  EXPECT_EQ(texts[5].second,
+  EXPECT_EQ(texts[4].second,
             "!!ARBfp1.0\nTEMP mask;\nTEX mask, fragment.texcoord[0],texture[0],2D;\n"
             "MUL result.color.xyz,program.local[1], mask.a;\nMOV result.color.w,mask.a;\nEND\n");
 }

@@ -1,0 +1,25 @@
+// The glow's blurred mask at its shrunken size, worked on the processor. A software rasteriser
+// shares a picture out to its threads by 64-pixel tiles, so a pass over the small mask keeps
+// only a few of them busy and costs nearly as much as one over the whole frame; here both blurs
+// together cost a small part of one such pass, and nothing where the mask is 0.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zarvo::render {
+
+// A mask of `width` x `height` 8-bit texels, bottom row first, rows `width` bytes apart.
+struct GlowMask {
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> texels;
+};
+
+// The twelve-tap blur of the glow programs along x (`vertical` false) or y: the centre and six
+// taps on each side, `spacing` texels apart, weighted as the programs weight them, each a
+// bilinear lookup with the 8-bit weights of an 8-bit texture, the sum rounded to 8 bits as a
+// render target stores it. Texels past the mask's far edge are the 0 of a cleared border;
+// before its near edge the lookups clamp to the edge. `out` takes the mask's size.
+void glow_mask_blur(const GlowMask& in, bool vertical, float spacing, GlowMask& out);
+
+}  // namespace zarvo::render
