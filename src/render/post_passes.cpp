@@ -407,7 +407,8 @@ void frame_image_begin(core::DemoContext& ctx, bool dof) {
   programs::frame_texture_require(*res);
   if (!framebuffer_ready(*res, res->frame_framebuffer, res->frame_texture, window)) return;
   g_frame_window = window;
-  // The picture is all that the last pass reads: the main pass's clear need not reach further.
+  // The picture is all that the last pass reads: the main pass's clear need not reach further
+  // (and switches the scissor off after it).
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, rect.width, rect.height);
 }
@@ -439,7 +440,8 @@ void dof_image_begin(core::DemoContext& ctx) {
     return;
   }
   g_dof_window = window;
-  // The picture at the texture's corner; the scissor keeps the clear of the depth pass to it.
+  // The picture at the texture's corner; the scissor keeps the clear of the depth pass to it
+  // (camera_pass_setup switches it off after the clear).
   glViewport(0, 0, ctx.width, ctx.height);
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, ctx.width, ctx.height);
