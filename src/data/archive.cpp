@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -280,7 +281,62 @@ size_t vfile_read(void* destination, size_t item_size, size_t count, VirtualFile
   return want;
 }
 
+namespace {
+
+// "%d" and "%f" of a plain decimal number followed by white space or the end, read straight
+// from the bytes: true, with the value stored and the position after it, when the number is one.
+// Anything else (other formats, "inf", hexadecimal, a number running into other characters, one
+// out of range) is left to the stream, which gives scanf's own answer. The scenes are mostly
+// numbers, and a stdio call per number was most of their reading time.
+bool scan_plain_number(VirtualFile file, const char* format, void* destination) {
+  const bool is_int = std::strcmp(format, "%d") == 0;
+  if (!is_int && std::strcmp(format, "%f") != 0) return false;
+  const uint8_t* bytes = g_archive.body.data() + file->start;
+  uint32_t at = file->pos - file->start;
+  while (at < file->size && std::isspace(bytes[at])) ++at;
+  uint32_t end = at;
+  while (end < file->size && !std::isspace(bytes[end])) ++end;
+  if (at == end) return false;  // the end: the stream reports it
+  const char* first = reinterpret_cast<const char*>(bytes + at);
+  const char* last = reinterpret_cast<const char*>(bytes + end);
+  // The token's shape: sign, digits, and for %f a point, more digits and an exponent.
+  const char* p = first;
+  if (*p == '+' || *p == '-') ++p;
+  const char* digits = p;
+  if (*first == '+') first = digits;  // from_chars takes a minus but no plus
+  int count = 0;
+  while (p != last && std::isdigit(static_cast<unsigned char>(*p))) ++p, ++count;
+  if (!is_int) {
+    if (p != last && *p == '.') {
+      ++p;
+      while (p != last && std::isdigit(static_cast<unsigned char>(*p))) ++p, ++count;
+    }
+    if (count > 0 && p != last && (*p == 'e' || *p == 'E')) {
+      ++p;
+      if (p != last && (*p == '+' || *p == '-')) ++p;
+      int exponent_digits = 0;
+      while (p != last && std::isdigit(static_cast<unsigned char>(*p))) ++p, ++exponent_digits;
+      if (exponent_digits == 0) return false;
+    }
+  }
+  if (count == 0 || p != last) return false;
+  std::from_chars_result r{};
+  if (is_int) {
+    r = std::from_chars(first, last, *static_cast<int*>(destination));
+  } else {
+    float value = 0;
+    r = std::from_chars(first, last, value);
+    if (r.ec == std::errc() && r.ptr == last) *static_cast<float*>(destination) = value;
+  }
+  if (r.ec != std::errc() || r.ptr != last) return false;
+  file->pos = file->start + end;
+  return true;
+}
+
+}  // namespace
+
 int vfile_scan(VirtualFile file, const char* format, void* destination) {
+  if (scan_plain_number(file, format, destination)) return 1;
   check_format(file, format);
   std::FILE* stream = scan_stream_at_pos(file);
 #pragma GCC diagnostic push

@@ -191,6 +191,41 @@ TEST_F(ArchiveTest, ScansAndReadsContinueWhereTheOtherStopped) {
   EXPECT_STREQ(word, "abc");
 }
 
+// Numbers are read straight from the bytes where they are plain, and by the stream otherwise:
+// either way each scan gives what scanf gives on the same text, value, result and position.
+TEST_F(ArchiveTest, NumberScansGiveWhatScanfGives) {
+  const char* texts[] = {"12 ",        " -7\n",      "+3",     "0",
+                         "2147483647", "2147483648", "1.5",    "-0.25e-3",
+                         "1e10",       ".5",         "1.",     "-0",
+                         "3.4e39",     "1e-50",      "nan",    "-inf",
+                         "0x10",       "1.5}",       "7:30",   "1e",
+                         "1e+",        "abc",        "  \n ",  "",
+                         "- 4",        "+-1",        "1.5e3x", "123456789012345678901234567890"};
+  for (const char* text : texts) {
+    for (const auto& [format, after] :
+         {std::pair{"%d", ""}, std::pair{"%f", ""}, std::pair{"%d", " |"}, std::pair{"%f", " |"}}) {
+      const std::string body = std::string(text) + after;
+      SCOPED_TRACE(std::string(format) + " on \"" + body + "\"");
+      load(archive_pack({{"f", bytes(body)}}, false));
+      VirtualFile f = vfile_open("f", "r");
+      union {
+        int i;
+        float f;
+        uint32_t bits;
+      } got{}, want{};
+      got.bits = want.bits = 0xdeadbeef;
+      int consumed = 0;
+      const std::string format_n = std::string(format) + "%n";
+      const int want_result = std::sscanf(body.c_str(), format_n.c_str(), &want, &consumed);
+      EXPECT_EQ(vfile_scan(f, format, &got), want_result);
+      EXPECT_EQ(got.bits, want.bits);
+      if (want_result == 1) {
+        EXPECT_EQ(f->pos - f->start, uint32_t(consumed));
+      }
+    }
+  }
+}
+
 TEST_F(ArchiveTest, WordScansAreBoundedAndNameTheFile) {
   load(archive_pack({{"Demo/Skrypt.txt", bytes("  init\n1234567 12345678")}}, false));
   VirtualFile f = vfile_open("Demo/Skrypt.txt", "r");
