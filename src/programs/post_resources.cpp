@@ -215,36 +215,6 @@ std::string glow_light_text() {
   return p.take();
 }
 
-// The framebuffer-object functions, fetched into the pbuffer entry points that they stand for
-// (the extension loader's table of equivalents).
-PFNGLBINDFRAMEBUFFERPROC bind_framebuffer() {
-  return reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(gl::wglGetPbufferDCARB);
-}
-PFNGLFRAMEBUFFERTEXTURE2DPROC framebuffer_texture() {
-  return reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(gl::wglBindTexImageARB);
-}
-
-// The glow image and its framebuffer; none when the driver lacks framebuffer objects or the
-// scaled copy, or will not draw into such a texture.
-void glow_targets_make(PostResources& r) {
-  if (gl::wglCreatePbufferARB == nullptr || gl::wglBindTexImageARB == nullptr ||
-      gl::glBlitFramebuffer == nullptr || gl::glCheckFramebufferStatus == nullptr) {
-    return;
-  }
-  GLint previous = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-  r.glow_texture = make_texture(r.screen_width, r.screen_height, GL_CLAMP_TO_EDGE, nullptr);
-  r.glow_framebuffer = core::gl_names::framebuffer();
-  bind_framebuffer()(GL_FRAMEBUFFER, r.glow_framebuffer);
-  framebuffer_texture()(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r.glow_texture, 0);
-  const bool complete = gl::glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  if (!complete) {
-    core::gl_names::release(core::gl_names::FRAMEBUFFER, r.glow_framebuffer);
-    core::gl_names::release(core::gl_names::TEXTURE, r.glow_texture);
-  }
-}
-
 }  // namespace
 
 void screen_texture_require(PostResources& r, int32_t width, int32_t height) {
@@ -313,7 +283,7 @@ void post_textures_fit(PostResources& r, int32_t width, int32_t height) {
   r.screen_height = std::max(r.screen_height, post_size(height));
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-  for (GLuint texture : {r.screen_texture, r.dof_texture, r.glow_texture, r.frame_texture}) {
+  for (GLuint texture : {r.screen_texture, r.dof_texture, r.frame_texture}) {
     if (texture == 0) continue;
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.screen_width, r.screen_height, 0, GL_RGBA,
@@ -356,7 +326,6 @@ void post_resources_build(PostResources& r, ScenePost& scene, const core::DemoCo
       build(&r.glow_light_program, GL_FRAGMENT_PROGRAM_ARB, glow_light_text());
     }
   }
-  if (glow && r.glow_light_program != 0 && r.glow_framebuffer == 0) glow_targets_make(r);
 }
 
 }  // namespace zarvo::programs

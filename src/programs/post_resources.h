@@ -33,13 +33,6 @@ struct PostResources {
   // the shrunken size, the cheaper form of the full-size vertical pass, for the ARB dialect (0
   // with the NV one, which keeps the full-size pass).
   GLuint glow_light_program = 0;
-  // The glow's working image at the shrunken size for the ARB dialect, the colour buffer of its
-  // framebuffer object: the frame is shrunk into it by a scaled blit instead of in the window's
-  // corner, and its blurred mask comes back into it for the light. The size of the screen
-  // texture, so that the enlarging lookups mean the same. 0 when the driver has no framebuffer
-  // objects; the glow then works in the window.
-  GLuint glow_texture = 0;
-  GLuint glow_framebuffer = 0;
   // The framebuffer object that the depth-of-field depth image is drawn into, dof_texture its
   // colour buffer, with a depth renderbuffer of dof_depth_size: the image needs no copy out of
   // the window. Made at the first frame with depth of field (render/post_passes.h).

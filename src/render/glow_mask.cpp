@@ -12,6 +12,21 @@ namespace {
 constexpr float kCentreWeight = 0.22f;
 constexpr float kTapWeights[6] = {0.17f, 0.12f, 0.08f, 0.05f, 0.02f, 0.01f};
 
+// A bilinear lookup at texel-space position `u` (texel centres at i + 0.5) in fixed point with
+// eight fraction bits, as the rasteriser forms it: the first texel and the next one's weight.
+struct Lookup {
+  int32_t texel, weight;  // weight 0 to 255, of 256
+};
+Lookup lookup(float u) {
+  const int32_t fixed = static_cast<int32_t>(std::floor(u * 256.0f)) - 128;
+  return {fixed >> 8, fixed & 255};
+}
+
+// The 8-bit linear blend of two texels.
+int32_t blend(int32_t a, int32_t b, int32_t weight) {
+  return a + (((b - a) * weight) >> 8);
+}
+
 // The furthest texel a tap may blend; a spacing that reaches further is not the glow's.
 constexpr int32_t kMaxReach = 64;
 
@@ -31,12 +46,10 @@ Kernel kernel_of(float spacing) {
   Kernel k;
   for (int tap = 0; tap < 12; ++tap) {
     const float offset = static_cast<float>(tap < 6 ? tap + 1 : -(tap - 5)) * spacing;
-    // The lookup's first texel and the next one's weight, in eighths of a texel's 256ths, as
-    // the rasteriser's fixed-point coordinates give them (texel centres at i + 0.5).
-    const int32_t fixed = static_cast<int32_t>(std::floor((0.5f + offset) * 256.0f)) - 128;
-    const int32_t texel = fixed >> 8;
+    const Lookup l = lookup(0.5f + offset);
+    const int32_t texel = l.texel;
     if (texel < -kMaxReach || texel + 1 > kMaxReach) continue;
-    const float next = static_cast<float>(fixed & 255) / 256.0f;
+    const float next = static_cast<float>(l.weight) / 256.0f;
     w0[texel] += kTapWeights[tap % 6] * (1 - next);
     w0[texel + 1] += kTapWeights[tap % 6] * next;
     k.low = std::min(k.low, texel);
@@ -84,6 +97,47 @@ void add_lines(const Kernel& k, int32_t x0, int32_t x1, const Line& line, int32_
 }
 
 }  // namespace
+
+void glow_mask_shrink(const uint8_t* rgba, int32_t width, int32_t height, int32_t ds,
+                      int32_t out_width, int32_t out_height, GlowMask& out) {
+  out.width = out_width;
+  out.height = out_height;
+  out.texels.resize(static_cast<size_t>(out_width) * static_cast<size_t>(out_height));
+  if (width <= 0 || height <= 0) {
+    std::fill(out.texels.begin(), out.texels.end(), 0);
+    return;
+  }
+  // Along each axis every output texel's two source texels, clamped, and the weight of the
+  // second; the same for every row (or column).
+  struct Pair {
+    int32_t first, second, weight;
+  };
+  const auto pairs = [ds](int32_t count, int32_t size, std::vector<Pair>& into) {
+    into.resize(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+      const Lookup l = lookup((static_cast<float>(i) + 0.5f) * static_cast<float>(ds));
+      into[static_cast<size_t>(i)] = {std::clamp(l.texel, 0, size - 1),
+                                      std::clamp(l.texel + 1, 0, size - 1), l.weight};
+    }
+  };
+  thread_local std::vector<Pair> across, down;
+  pairs(out_width, width, across);
+  pairs(out_height, height, down);
+  const size_t row_bytes = static_cast<size_t>(width) * 4;
+  for (int32_t y = 0; y < out_height; ++y) {
+    const Pair& py = down[static_cast<size_t>(y)];
+    const uint8_t* low = rgba + static_cast<size_t>(py.first) * row_bytes + 3;
+    const uint8_t* high = rgba + static_cast<size_t>(py.second) * row_bytes + 3;
+    uint8_t* dst = out.texels.data() + static_cast<size_t>(y) * static_cast<size_t>(out_width);
+    for (int32_t x = 0; x < out_width; ++x) {
+      const Pair& px = across[static_cast<size_t>(x)];
+      const size_t a = static_cast<size_t>(px.first) * 4, b = static_cast<size_t>(px.second) * 4;
+      const int32_t bottom = blend(low[a], low[b], px.weight);
+      const int32_t top = blend(high[a], high[b], px.weight);
+      dst[x] = static_cast<uint8_t>(blend(bottom, top, py.weight));
+    }
+  }
+}
 
 void glow_mask_blur(const GlowMask& in, bool vertical, float spacing, GlowMask& out) {
   const int32_t width = in.width, height = in.height;

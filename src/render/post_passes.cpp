@@ -146,53 +146,21 @@ PFNGLBINDFRAMEBUFFERPROC bind_framebuffer() {
   return reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(gl::wglGetPbufferDCARB);
 }
 
-// The small-size glow: the frame shrunk ds times (into the first glow framebuffer by a scaled
-// blit, or where the driver has no framebuffer objects, into the window's corner), its alpha
-// read back and blurred across and down on the processor, and the light of the blurred mask,
-// uploaded into a texture, blended onto the frame. The viewport of the shrinking quads is the
-// picture's size, so that they cover the same pixels as in the window.
+// The small-size glow: the picture read back, its alpha shrunk ds times and blurred across and
+// down on the processor, and the light of the blurred mask, uploaded into the screen texture,
+// blended onto the frame.
 void glow_small(const core::DemoContext& ctx, const PostResources& res,
                 const content::SceneRenderSettings& r, const ScreenRect& rect, int32_t ds) {
   const float s = static_cast<float>(rect.width) / static_cast<float>(res.screen_width);
   const float t = static_cast<float>(rect.height) / static_cast<float>(res.screen_height);
-  const float shrink = 2.0f / static_cast<float>(ds) - 1;
   const float small_s = s / static_cast<float>(ds), small_t = t / static_cast<float>(ds);
   const int32_t small_w = std::max(rect.width / ds, 1), small_h = std::max(rect.height / ds, 1);
-  GLint window = 0, sample_buffers = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
-  glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
-  const bool own = res.glow_framebuffer != 0;
-  if (!own || sample_buffers != 0) {
-    // A multisampled window cannot be blitted to another size: its copy, shrunk by a quad.
-    glBindTexture(GL_TEXTURE_2D, res.screen_texture);
-    copy_picture(rect, rect.width, rect.height);
-  }
-  if (own) {
-    bind_framebuffer()(GL_FRAMEBUFFER, res.glow_framebuffer);
-    glViewport(0, 0, rect.width, rect.height);
-    if (sample_buffers == 0) {
-      bind_framebuffer()(GL_READ_FRAMEBUFFER, static_cast<GLuint>(window));
-      gl::glBlitFramebuffer(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, 0, 0,
-                            small_w, small_h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-      bind_framebuffer()(GL_READ_FRAMEBUFFER, res.glow_framebuffer);
-    } else {
-      screen_quad(shrink, shrink, s, t);
-    }
-  } else {
-    // Over the alpha of the window's corner alone: the colours stay.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    screen_quad(shrink, shrink, s, t);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  }
-
+  static std::vector<uint8_t> picture;
   static GlowMask mask, across, down;
-  mask.width = small_w;
-  mask.height = small_h;
-  mask.texels.resize(static_cast<size_t>(small_w) * static_cast<size_t>(small_h));
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(own ? 0 : rect.x, own ? 0 : rect.y, small_w, small_h, GL_ALPHA, GL_UNSIGNED_BYTE,
-               mask.texels.data());
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  picture.resize(static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height) * 4);
+  // The whole picture, in the layout the frame is kept in: a copy without conversion.
+  glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+  glow_mask_shrink(picture.data(), rect.width, rect.height, ds, small_w, small_h, mask);
   // The programs' spacings in texels: 0.01 across and 0.04 / ds down, in texture coordinates,
   // per tenth of their tap offsets.
   glow_mask_blur(mask, false, 0.001f * static_cast<float>(res.screen_width), across);
@@ -213,9 +181,7 @@ void glow_small(const core::DemoContext& ctx, const PostResources& res,
   }
   const GlowArea area =
       glow_area(upload.data(), upload_w, upload_h, upload_w, ds, rect.width, rect.height);
-  bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(window));
-  glViewport(rect.x, rect.y, rect.width, rect.height);
-  glBindTexture(GL_TEXTURE_2D, own ? res.glow_texture : res.screen_texture);
+  glBindTexture(GL_TEXTURE_2D, res.screen_texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Alpha alone: the light takes only the mask's alpha.
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, upload_w, upload_h, GL_ALPHA, GL_UNSIGNED_BYTE,

@@ -106,9 +106,7 @@ void recorded_names(const core::DemoContext& ctx, NameSets& out) {
   out[names::PROGRAM].insert({d.dof_depth_vp, d.dof_depth_vp_skinned, d.dof_depth_fp,
                               d.shadow_depth_vp, d.shadow_depth_vp_skinned, d.shadow_depth_fp});
   const programs::PostResources& post = *ctx.post;
-  out[names::TEXTURE].insert(
-      {post.screen_texture, post.depth_texture, post.dof_texture, post.glow_texture});
-  out[names::FRAMEBUFFER].insert({post.glow_framebuffer});
+  out[names::TEXTURE].insert({post.screen_texture, post.depth_texture, post.dof_texture});
   out[names::PROGRAM].insert({post.dof_blur_program, post.glow_blur_h_program,
                               post.glow_blur_v_program, post.glow_light_program,
                               post.dof_color_program});
@@ -169,10 +167,9 @@ TEST_F(EngineNames, LiveNamesAreExactlyTheNamesTheLoadedRecordsHold) {
   ASSERT_EQ(ctx.objects.objects.size(), 2u);
   NameSets recorded;
   recorded_names(ctx, recorded);
-  // Two textures of the table (one still, three frames), the screen and depth textures and the
-  // glow's working image, drawn into through its framebuffer.
-  EXPECT_EQ(recorded[names::TEXTURE].size(), 1u + kSequenceFrames + 3);
-  EXPECT_EQ(recorded[names::FRAMEBUFFER].size(), 1u);
+  // Two textures of the table (one still, three frames) and the screen and depth textures.
+  EXPECT_EQ(recorded[names::TEXTURE].size(), 1u + kSequenceFrames + 2);
+  EXPECT_EQ(recorded[names::FRAMEBUFFER].size(), 0u);
   for (int k = 0; k < names::KIND_COUNT; ++k) {
     const auto kind = static_cast<names::Kind>(k);
     SCOPED_TRACE(names::kind_name(kind));

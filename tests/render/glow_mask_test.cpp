@@ -89,6 +89,48 @@ TEST(GlowMask, BlurIsTheProgramsTapsWithinALevel) {
   }
 }
 
+// Shrinking reads the alpha alone and gives the bilinear lookups at the shrunken texels'
+// centres, clamped to the edges, within a level of the exact blend.
+TEST(GlowMask, ShrinkIsTheBilinearLookupOfTheAlpha) {
+  struct Case {
+    int width, height, ds;
+  };
+  for (const Case c : {Case{64, 48, 4}, Case{40, 30, 2}, Case{37, 23, 3}, Case{9, 5, 4}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "/" +
+                 std::to_string(c.ds));
+    std::mt19937 random(11);
+    std::vector<uint8_t> rgba(size_t(c.width) * size_t(c.height) * 4);
+    for (uint8_t& b : rgba) b = uint8_t(random());
+    const int out_w = c.width / c.ds, out_h = c.height / c.ds;
+    GlowMask out;
+    glow_mask_shrink(rgba.data(), c.width, c.height, c.ds, out_w, out_h, out);
+    ASSERT_EQ(out.width, out_w);
+    ASSERT_EQ(out.height, out_h);
+    const auto alpha = [&](int x, int y) {
+      x = std::clamp(x, 0, c.width - 1);
+      y = std::clamp(y, 0, c.height - 1);
+      return double(rgba[(size_t(y) * size_t(c.width) + size_t(x)) * 4 + 3]);
+    };
+    int worst = 0;
+    for (int y = 0; y < out_h; ++y) {
+      for (int x = 0; x < out_w; ++x) {
+        const double u = (x + 0.5) * c.ds - 0.5, v = (y + 0.5) * c.ds - 0.5;
+        const int i = int(std::floor(u)), j = int(std::floor(v));
+        const double fu = u - i, fv = v - j;
+        const double want = (1 - fv) * ((1 - fu) * alpha(i, j) + fu * alpha(i + 1, j)) +
+                            fv * ((1 - fu) * alpha(i, j + 1) + fu * alpha(i + 1, j + 1));
+        worst = std::max(worst, int(std::lround(std::abs(texel(out, x, y) - want))));
+      }
+    }
+    EXPECT_LE(worst, 1);
+    // The colours play no part.
+    for (size_t k = 0; k < rgba.size(); k += 4) rgba[k] = rgba[k + 1] = rgba[k + 2] = 0;
+    GlowMask again;
+    glow_mask_shrink(rgba.data(), c.width, c.height, c.ds, out_w, out_h, again);
+    EXPECT_EQ(again.texels, out.texels);
+  }
+}
+
 TEST(GlowMask, ReachAndShape) {
   // A lit texel spreads six spacings to each side along the blur (the seventh texel takes a
   // share too small to show) and nowhere across it; the centre keeps the largest share.

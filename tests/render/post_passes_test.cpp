@@ -212,10 +212,9 @@ class PostPassesTest : public ::testing::Test {
   void release_post() {
     if (!ctx.post) return;
     programs::PostResources& r = *ctx.post;
-    for (GLuint* t : {&r.screen_texture, &r.depth_texture, &r.dof_texture, &r.glow_texture}) {
+    for (GLuint* t : {&r.screen_texture, &r.depth_texture, &r.dof_texture}) {
       names::release(names::TEXTURE, *t);
     }
-    names::release(names::FRAMEBUFFER, r.glow_framebuffer);
     names::release(names::FRAMEBUFFER, r.dof_framebuffer);
     names::release(names::FRAMEBUFFER, r.frame_framebuffer);
     names::release(names::TEXTURE, r.frame_texture);
@@ -429,48 +428,41 @@ TEST_F(PostPassesTest, GlowSpreadsLightAroundTheMaskOnlyAndModeTwoDarkensTheRest
 }
 
 // The blurs at the shrunken size with one combining pass give the picture of the full-size
-// vertical pass (the form the NV dialect keeps), within a few levels: shrunk in the glow's own
-// framebuffer and, where the driver has none, in the window's corner.
+// vertical pass (the form the NV dialect keeps), within a few levels.
 TEST_F(PostPassesTest, GlowAtTheSmallSizeMatchesTheFullSizePass) {
-  for (uint8_t downsample : {2, 4}) {
-    for (bool own_framebuffer : {true, false}) {
-      SCOPED_TRACE(std::to_string(downsample) + (own_framebuffer ? " own" : " window"));
-      Target target(200, 170);
-      content::Scene scene;
-      scene.render.glow_mode = 2;
-      scene.render.glow_downsample = downsample;
-      for (float& c : scene.render.glow_color) c = 1;
-      picture(scene, 200, 170, 160, 120, 200, 170);
-      ASSERT_NE(ctx.post->glow_light_program, 0u);
-      ASSERT_NE(ctx.post->glow_framebuffer, 0u);
-      const GLuint framebuffer = ctx.post->glow_framebuffer;
-      if (!own_framebuffer) ctx.post->glow_framebuffer = 0;
-      const float square[4] = {0.6f, 0.6f, 0.6f, 1};
-      draw_frame({0.2f, 0.2f, 0.2f, 0}, square, 24);
-      glow_pass(ctx, scene);
-      ctx.post->glow_framebuffer = framebuffer;
-      const Frame small = read(target);
-      const GLuint combine = ctx.post->glow_light_program;
-      ctx.post->glow_light_program = 0;
-      draw_frame({0.2f, 0.2f, 0.2f, 0}, square, 24);
-      glow_pass(ctx, scene);
-      ctx.post->glow_light_program = combine;
-      expect_clean();
-      const Frame full = read(target);
-      int worst = 0, lit = 0;
-      double sum = 0;
-      for (size_t i = 0; i < small.rgba.size(); i += 4) {
-        for (size_t k = 0; k < 3; ++k) {
-          const int d = std::abs(small.rgba[i + k] - full.rgba[i + k]);
-          worst = std::max(worst, d);
-          sum += d;
-        }
-        lit += full.rgba[i + 1] > 30;
+  for (uint8_t downsample : {2, 3, 4}) {
+    SCOPED_TRACE(int(downsample));
+    Target target(200, 170);
+    content::Scene scene;
+    scene.render.glow_mode = 2;
+    scene.render.glow_downsample = downsample;
+    for (float& c : scene.render.glow_color) c = 1;
+    picture(scene, 200, 170, 160, 120, 200, 170);
+    ASSERT_NE(ctx.post->glow_light_program, 0u);
+    const float square[4] = {0.6f, 0.6f, 0.6f, 1};
+    draw_frame({0.2f, 0.2f, 0.2f, 0}, square, 24);
+    glow_pass(ctx, scene);
+    const Frame small = read(target);
+    const GLuint combine = ctx.post->glow_light_program;
+    ctx.post->glow_light_program = 0;
+    draw_frame({0.2f, 0.2f, 0.2f, 0}, square, 24);
+    glow_pass(ctx, scene);
+    ctx.post->glow_light_program = combine;
+    expect_clean();
+    const Frame full = read(target);
+    int worst = 0, lit = 0;
+    double sum = 0;
+    for (size_t i = 0; i < small.rgba.size(); i += 4) {
+      for (size_t k = 0; k < 3; ++k) {
+        const int d = std::abs(small.rgba[i + k] - full.rgba[i + k]);
+        worst = std::max(worst, d);
+        sum += d;
       }
-      EXPECT_GT(lit, 24 * 24);  // the square and its halo: not a black picture
-      EXPECT_LE(worst, 12);
-      EXPECT_LT(sum / double(small.rgba.size() / 4 * 3), 1.0);
+      lit += full.rgba[i + 1] > 30;
     }
+    EXPECT_GT(lit, 24 * 24);  // the square and its halo: not a black picture
+    EXPECT_LE(worst, 12);
+    EXPECT_LT(sum / double(small.rgba.size() / 4 * 3), 1.0);
   }
 }
 
