@@ -158,7 +158,8 @@ void glow_small(const core::DemoContext& ctx, const PostResources& res,
   static std::vector<uint8_t> picture;
   static GlowMask mask, across, down;
   picture.resize(static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height) * 4);
-  // The whole picture, in the layout the frame is kept in: a copy without conversion.
+  // The whole picture as RGBA, the frame texture's own layout: where the frame is drawn into
+  // it, the read is a plain copy.
   glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
   glow_mask_shrink(picture.data(), rect.width, rect.height, ds, small_w, small_h, mask);
   // The programs' spacings in texels: 0.01 across and 0.04 / ds down, in texture coordinates,
