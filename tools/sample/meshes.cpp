@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "content/lwo_reader.h"
+
 namespace zarvo::tools::sample {
 
 namespace {
@@ -104,6 +106,18 @@ lw::LwoObjectDesc floor_grid(float size, int cells, float repeat) {
         return Vec3{0, 1, 0};
       });
   return b.finish(kFlat);
+}
+
+lw::LwoObjectDesc tiled_floor(const char* surface, std::array<float, 3> color) {
+  lw::LwoObjectDesc floor = floor_grid(24, 24, 6);
+  floor.tags = {surface};
+  lw::LwoSurfaceDesc& s = floor.surfaces[0];
+  s.name = surface;
+  s.color = color;
+  floor.clips.push_back(lw::still_clip("Demo/Tiles.jpg"));
+  s.layers = {lw::image_layer(content::lwo_channel_name(content::kChannelColor),
+                              uint32_t(floor.clips.size()), "Texture")};
+  return floor;
 }
 
 lw::LwoObjectDesc column(float radius, float height, int segments) {

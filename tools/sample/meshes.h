@@ -3,6 +3,7 @@
 // LightWave winds them, clockwise seen from outside.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "tools/lightwave/lwo_writer.h"
@@ -12,6 +13,10 @@ namespace zarvo::tools::sample {
 // A flat square of side `size` on the ground (y = 0), `cells` quads a side, facing up; the
 // texture repeats `repeat` times across it.
 lightwave::LwoObjectDesc floor_grid(float size, int cells, float repeat);
+// The main programme's floor (24 units, 24 cells a side, the texture 6 times across) as the
+// one surface `surface` of colour `color` with the tiles picture ("Demo/Tiles.jpg") alone as
+// its colour layer: the floor of a scene that cannot afford the main floor's other layers.
+lightwave::LwoObjectDesc tiled_floor(const char* surface, std::array<float, 3> color);
 // An upright cylinder of `radius` from y = 0 to `height`, with a cap on top.
 lightwave::LwoObjectDesc column(float radius, float height, int segments);
 // A sphere of `radius` around the origin.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "content/lwo_reader.h"
+
 #include "tools/sample/meshes.h"
 #include "tools/sample/scene_kit.h"
 
@@ -19,19 +21,14 @@ constexpr const char* kBlobFloor = "Demo/BlobFloor.lwo";
 std::vector<uint8_t> blob_floor() {
   constexpr int kCausticsFrames = 16;  // the main programme's caustics sequence
   constexpr uint16_t kAdditive = 7;
-  lw::LwoObjectDesc floor = floor_grid(24, 24, 6);
-  floor.tags = {"BlobTiles"};
-  lw::LwoSurfaceDesc& s = floor.surfaces[0];
-  s.name = "BlobTiles";
-  s.color = {1, 1, 1};
-  floor.clips.push_back(lw::still_clip("Demo/Tiles.jpg"));
-  lw::LwoLayerDesc tiles = lw::image_layer("COLR", uint32_t(floor.clips.size()), "Texture");
+  lw::LwoObjectDesc floor = tiled_floor("BlobTiles", {1, 1, 1});
   floor.clips.push_back(lw::sequence_clip("Demo/Caustics", ".png", 3, kCausticsFrames));
-  lw::LwoLayerDesc caustics = lw::image_layer("SPEC", uint32_t(floor.clips.size()), "");
+  lw::LwoLayerDesc caustics = lw::image_layer(content::lwo_channel_name(content::kChannelSpecular),
+                                              uint32_t(floor.clips.size()), "");
   caustics.projection = 0;  // planar, from above
   caustics.opacity_type = kAdditive;
   caustics.opacity = 0.6f;
-  s.layers = {tiles, caustics};
+  floor.surfaces[0].layers.push_back(caustics);
   return lw::lwo_object_bytes(floor);
 }
 

@@ -20,14 +20,7 @@ constexpr const char* kHallFloor = "Demo/ElectroFloor.lwo";
 // specular and caustics layers of the main programme's floor cost more there than all the
 // glowing items together.
 std::vector<uint8_t> hall_floor() {
-  lw::LwoObjectDesc floor = floor_grid(24, 24, 6);
-  floor.tags = {"HallTiles"};
-  lw::LwoSurfaceDesc& s = floor.surfaces[0];
-  s.name = "HallTiles";
-  s.color = {0.6f, 0.65f, 0.8f};
-  floor.clips.push_back(lw::still_clip("Demo/Tiles.jpg"));
-  s.layers = {lw::image_layer("COLR", uint32_t(floor.clips.size()), "Texture")};
-  return lw::lwo_object_bytes(floor);
+  return lw::lwo_object_bytes(tiled_floor("HallTiles", {0.6f, 0.65f, 0.8f}));
 }
 constexpr int32_t kBehaviorRepeat = 2;
 
