@@ -8,13 +8,18 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/engine_state.h"
@@ -24,6 +29,7 @@
 #include "effects/binding_table.h"
 #include "effects/blobs/blob_surface.h"
 #include "effects/blobs/light_blob.h"
+#include "effects/blobs/metaball_grid.h"
 #include "render/object_pass.h"
 #include "render/scene_frame.h"
 #include "support/archive_fixture.h"
@@ -293,6 +299,120 @@ TEST_F(BlobsGlTest, MetaballsShowInFrontOfTheCameraMoveAndLeaveTheStateClean) {
   EXPECT_GT(differ, 40);
   expect_clean_frames(0);
   expect_clean_frames(900);
+}
+
+// How two of the balls stand at a time: whether the 0.5 level joins them (the field stays above
+// it all along the segment between them), and the gap between the spheres each would be alone
+// (radius sqrt(2 s)), below 0 where those overlap.
+struct BallPair {
+  bool joined = false;
+  float gap = 0;
+};
+constexpr int kBallPairs = 3;  // (0, 1), (0, 2), (1, 2)
+
+std::array<BallPair, kBallPairs> ball_pairs(float time_ms) {
+  const std::array<MetaBall, kMetaBallCount> balls = metaballs_at(time_ms);
+  const auto field = [&balls](float x, float y) {
+    float sum = 0;
+    for (const MetaBall& b : balls) {
+      sum += b.strength / std::max((x - b.x) * (x - b.x) + (y - b.y) * (y - b.y), 1e-4f);
+    }
+    return sum;
+  };
+  std::array<BallPair, kBallPairs> pairs;
+  int n = 0;
+  for (int i = 0; i < kMetaBallCount; ++i) {
+    for (int j = i + 1; j < kMetaBallCount; ++j, ++n) {
+      const MetaBall &a = balls[size_t(i)], &b = balls[size_t(j)];
+      float lowest = 1e9f;
+      for (int k = 0; k <= 64; ++k) {
+        const float f = static_cast<float>(k) / 64;
+        lowest = std::min(lowest, field(a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)));
+      }
+      pairs[size_t(n)].joined = lowest > 0.5f;
+      pairs[size_t(n)].gap =
+          std::hypot(a.x - b.x, a.y - b.y) - std::sqrt(2 * a.strength) - std::sqrt(2 * b.strength);
+    }
+  }
+  return pairs;
+}
+
+// Groups of the three balls that the pairs chosen by `linked` join.
+template <typename Linked>
+int groups(const std::array<BallPair, kBallPairs>& pairs, Linked linked) {
+  constexpr int kEnds[kBallPairs][2] = {{0, 1}, {0, 2}, {1, 2}};
+  int group[kMetaBallCount] = {0, 1, 2};
+  for (int n = 0; n < kBallPairs; ++n) {
+    if (!linked(pairs[size_t(n)])) continue;
+    const int from = group[kEnds[n][1]], to = group[kEnds[n][0]];
+    for (int& g : group) g = g == from ? to : g;
+  }
+  return static_cast<int>(std::set<int>(std::begin(group), std::end(group)).size());
+}
+
+// Lit regions of the picture joined side to side, leaving out specks of a few pixels.
+int lit_regions(const std::vector<uint8_t>& rgba) {
+  std::vector<int> seen(size_t{kWidth} * kHeight, 0);
+  const auto lit = [&rgba](int i) {
+    return rgba[4 * size_t(i)] + rgba[4 * size_t(i) + 1] + rgba[4 * size_t(i) + 2] > 24;
+  };
+  int regions = 0;
+  std::vector<int> stack;
+  for (int start = 0; start < kWidth * kHeight; ++start) {
+    if (seen[size_t(start)] || !lit(start)) continue;
+    int size = 0;
+    stack.assign(1, start);
+    seen[size_t(start)] = 1;
+    while (!stack.empty()) {
+      const int i = stack.back();
+      stack.pop_back();
+      ++size;
+      const int x = i % kWidth, y = i / kWidth;
+      for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx < 0 || ny < 0 || nx >= kWidth || ny >= kHeight) continue;
+        const int n = ny * kWidth + nx;
+        if (seen[size_t(n)] || !lit(n)) continue;
+        seen[size_t(n)] = 1;
+        stack.push_back(n);
+      }
+    }
+    if (size > 3) ++regions;
+  }
+  return regions;
+}
+
+TEST_F(BlobsGlTest, MetaballsMeltIntoOneSurfaceAsTheyMeetAndShowApartWhenFar) {
+  load({test::text_entry("Demo/Metaballs.lws", scene_with(null_at("MetaBalls", 0, 0, 30)))},
+       {"Demo/Metaballs.lws"});
+  show(0);
+  // Of the first minute: the time the three stand furthest apart, and a time the level makes
+  // one surface of them although the spheres each would be alone leave the widest gap, which
+  // only the melting bridges.
+  int32_t apart = -1, melted = -1;
+  float widest = 0, bridged = 0;
+  for (int32_t t = 0; t < 60000; t += 50) {
+    const std::array<BallPair, kBallPairs> pairs = ball_pairs(static_cast<float>(t));
+    const auto joined = [](const BallPair& p) { return p.joined; };
+    const auto touching = [](const BallPair& p) { return p.gap < 0; };
+    if (groups(pairs, joined) == 3) {
+      const float gap = std::min({pairs[0].gap, pairs[1].gap, pairs[2].gap});
+      if (gap > widest) widest = gap, apart = t;
+    }
+    if (groups(pairs, joined) == 1 && groups(pairs, touching) > 1) {
+      float gap = 0;
+      for (const BallPair& p : pairs) gap = p.joined ? std::max(gap, p.gap) : gap;
+      if (gap > bridged) bridged = gap, melted = t;
+    }
+  }
+  ASSERT_GT(widest, 1.0f);
+  ASSERT_GT(bridged, 1.0f);
+  const std::vector<uint8_t> far = frame(apart);
+  const std::vector<uint8_t> near = frame(melted);
+  keep(far, "metaballs_apart.png");
+  keep(near, "metaballs_melted.png");
+  EXPECT_EQ(lit_regions(far), 3) << apart;
+  EXPECT_EQ(lit_regions(near), 1) << melted;
 }
 
 // The columns of row `row` (from the bottom) that show something.
