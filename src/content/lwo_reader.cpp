@@ -433,16 +433,17 @@ void read_polygons(ObjectReader& r, Cursor& c) {
       t.corners[k] = int32_t(&point - o.points.data());
       p[k] = point.position;
     }
-    float a[3], b[3];
-    for (int k = 0; k < 3; ++k) {
-      a[k] = p[0][k] - p[1][k];
-      b[k] = p[0][k] - p[2][k];
-    }
-    float n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    // Plain scalars: as small arrays the compiler stored them lane by lane and read them back
+    // in pairs, which stalls the reads on every triangle.
+    const float ax = p[0][0] - p[1][0], ay = p[0][1] - p[1][1], az = p[0][2] - p[1][2];
+    const float bx = p[0][0] - p[2][0], by = p[0][1] - p[2][1], bz = p[0][2] - p[2][2];
+    const float nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+    const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
     // A triangle with no area has no direction; zero keeps it out of every smoothing sum.
     if (length > 0) {
-      for (int k = 0; k < 3; ++k) t.normal[k] = n[k] / length;
+      t.normal[0] = nx / length;
+      t.normal[1] = ny / length;
+      t.normal[2] = nz / length;
     }
   }
   o.triangle_count = int32_t(o.triangles.size());

@@ -213,18 +213,25 @@ struct SurfaceWelder {
     // The sums stay in locals: stores through `normal` could alias the triangles read.
     const float own[3] = {triangle.normal[0], triangle.normal[1], triangle.normal[2]};
     const float limit = surface.smoothing_cos;
-    float n[3] = {0, 0, 0}, g[3] = {0, 0, 0};
+    // Scalar sums: as arrays they were kept in memory, stored lane by lane and read back in
+    // pairs, which stalled every step of the loop.
+    float nx = 0, ny = 0, nz = 0, gx = 0, gy = 0, gz = 0;
     uint64_t bit = 1;
     for (int32_t t : object.triangles_of(point)) {
       const LwoTriangle& other = object.triangles[size_t(t)];
       const bool in = set != 0 ? (set & bit) != 0 : !(dot(other.normal, own) <= limit);
       bit <<= 1;
       if (!in) continue;
-      for (int k = 0; k < 3; ++k) n[k] += other.normal[k];
+      nx += other.normal[0];
+      ny += other.normal[1];
+      nz += other.normal[2];
       if (bump) {
-        for (int k = 0; k < 3; ++k) g[k] += other.tangent[k];
+        gx += other.tangent[0];
+        gy += other.tangent[1];
+        gz += other.tangent[2];
       }
     }
+    float n[3] = {nx, ny, nz}, g[3] = {gx, gy, gz};
     normalize(n);
     if (bump) normalize(g);  // a zero sum stays zero
     std::memcpy(normal, n, sizeof n);
