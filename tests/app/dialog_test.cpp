@@ -423,7 +423,9 @@ TEST(GammaDialog, CancelPutsTheGammasBackAndThePlotFollowsTheSliders) {
         if (near(p.at(x, y), 0, 0, 0, 2)) ++frame;
       }
     }
-    EXPECT_GE(pen, 64) << box.top;
+    // Each curve crosses its 64-pixel plot; where its ends meet the frame, rasterisers differ
+    // by a pixel or two (one fewer for the red diagonal on an AVX-512 host).
+    EXPECT_GE(pen, 60) << box.top;
     EXPECT_GE(frame, 200) << box.top;
   }
   // At the middle column the gamma 0.5 curve is lower (larger y) than the gamma 1.03 one.
