@@ -37,11 +37,17 @@ bool is_tga_header(const uint8_t (&header)[12]) {
 
 }  // namespace
 
+thread_local bool* t_quiet_reports = nullptr;
+
 void image_set_failure_hook(ImageFailureHook hook) {
   failure_hook() = std::move(hook);
 }
 
 void image_report_failure(data::VirtualFile file, const char* message) {
+  if (t_quiet_reports != nullptr) {
+    *t_quiet_reports = true;
+    return;
+  }
   const std::string name = file != nullptr ? file->name : "";
   if (failure_hook()) {
     failure_hook()(name, message);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/image_prefetch.h"
 #include "content/lwo_reader.h"
 #include "content/mesh_geometry.h"
 #include "core/error.h"
@@ -124,6 +125,17 @@ int32_t object_build(MeshBuildContext& ctx, SceneItem& item) {
                           "more than " + std::to_string(kMaxLoadedObjects) + " objects to load");
   }
   std::unique_ptr<LwoObject> lwo = lwo_read(path.c_str());
+  // The pictures of the object's new textures decode on workers while its geometry is built.
+  std::vector<std::string> pictures;
+  for (int32_t c = 0; c <= lwo->clip_last; ++c) {
+    if (texture_table_find(ctx.textures, lwo->clips[c].prefix) >= 0) continue;
+    for (std::string& p : texture_frame_paths(texture_entry_of_clip(lwo->clips[c]))) {
+      if (std::find(pictures.begin(), pictures.end(), p) == pictures.end()) {
+        pictures.push_back(std::move(p));
+      }
+    }
+  }
+  ImagePrefetch ahead(pictures);
   const ObjectGeometry geometry = object_geometry(*lwo, path);
 
   auto object = std::make_unique<LoadedObject>();
@@ -138,7 +150,8 @@ int32_t object_build(MeshBuildContext& ctx, SceneItem& item) {
 
   std::vector<int32_t> clip_entries;
   for (int32_t c = 0; c <= lwo->clip_last; ++c) {
-    clip_entries.push_back(texture_table_add_clip(ctx.textures, lwo->clips[c], ctx.settings));
+    clip_entries.push_back(
+        texture_table_add_clip(ctx.textures, lwo->clips[c], ctx.settings, &ahead));
   }
 
   const bool skinned = object->weight_map_count != 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "content/image_prefetch.h"
 #include "content/lwo_reader.h"
 #include "content/mipmap.h"
 #include "core/error.h"
@@ -59,7 +60,17 @@ std::string texture_frame_path(const TextureEntry& entry, int32_t index) {
   return prefix + number + bounded(entry.suffix);
 }
 
-void texture_load(TextureEntry& entry, const TextureSettings& settings) {
+std::vector<std::string> texture_frame_paths(const TextureEntry& entry) {
+  const int64_t span = int64_t(entry.end) - entry.start;
+  if (span > kMaxTextureFrames || entry.digits < 0 || entry.digits > kMaxSequenceDigits) return {};
+  std::vector<std::string> paths;
+  for (int32_t i = 0; i < int32_t(std::max<int64_t>(1, span)); ++i) {
+    paths.push_back(texture_frame_path(entry, i));
+  }
+  return paths;
+}
+
+void texture_load(TextureEntry& entry, const TextureSettings& settings, ImagePrefetch* ahead) {
   const int64_t span = int64_t(entry.end) - entry.start;
   if (span > kMaxTextureFrames) {
     throw core::DemoError(bounded(entry.prefix), "image sequence of " + std::to_string(span) +
@@ -67,17 +78,31 @@ void texture_load(TextureEntry& entry, const TextureSettings& settings) {
                                                      std::to_string(kMaxTextureFrames));
   }
   const int32_t frames = int32_t(std::max<int64_t>(1, span));
+  std::optional<ImagePrefetch> sequence;
+  if (ahead == nullptr && frames > 1) ahead = &sequence.emplace(texture_frame_paths(entry));
   entry.textures.assign(size_t(frames), 0);
   // Decoded rows are packed; the start-up state says the same, this keeps loads independent of it.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (int32_t i = 0; i < frames; ++i) {
     const std::string path = texture_frame_path(entry, i);
     data::VirtualFile file = data::vfile_open(path.c_str(), "rb");
-    const ImageKind kind = image_kind(file);
+    ImageKind kind;
     std::optional<PixelBuffer> pixels;
     {
+      // Of a decode made ahead, what is left: the wait for it.
       const core::LoadSpanTimer timer("image_decode");
-      pixels = image_decode(entry, file, kind);
+      std::optional<PrefetchedImage> decoded;
+      if (ahead != nullptr) decoded = ahead->take(path);
+      if (decoded) {
+        kind = decoded->kind;
+        entry.width = decoded->width;
+        entry.height = decoded->height;
+        entry.bits = decoded->bits;
+        pixels = std::move(decoded->pixels);
+      } else {
+        kind = image_kind(file);
+        pixels = image_decode(entry, file, kind);
+      }
     }
     data::vfile_rewind(file);
 
@@ -118,7 +143,7 @@ int32_t texture_table_find(const TextureTable& table, const char* prefix) {
 }
 
 int32_t texture_table_add_clip(TextureTable& table, const LwoClip& clip,
-                               const TextureSettings& settings) {
+                               const TextureSettings& settings, ImagePrefetch* ahead) {
   const int32_t found = texture_table_find(table, clip.prefix);
   if (found >= 0) return found;
   if (table.count >= kMaxObjectTextures) {
@@ -128,7 +153,7 @@ int32_t texture_table_add_clip(TextureTable& table, const LwoClip& clip,
   TextureEntry& entry = table.entries[table.count];
   entry = texture_entry_of_clip(clip);
   ++table.count;
-  texture_load(entry, settings);
+  texture_load(entry, settings, ahead);
   return table.count - 1;
 }
 

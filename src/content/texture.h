@@ -13,6 +13,7 @@
 namespace zarvo::content {
 
 struct LwoClip;
+class ImagePrefetch;
 
 constexpr int kTexturePathSize = 128;  // prefix and suffix: 127 characters and the zero
 constexpr int kMaxObjectTextures = 128;
@@ -70,8 +71,14 @@ std::string texture_frame_path(const TextureEntry& entry, int32_t index);
 // `suffix`, with the OpenGL context current. A frame whose decoder reported a failure gets a
 // texture name with no image. An entry whose end does not exceed its start still gets one
 // frame, so that its first texture always exists. Throws core::DemoError for a missing file, one
-// no decoder can read, or more than kMaxTextureFrames frames.
-void texture_load(TextureEntry& entry, const TextureSettings& settings);
+// no decoder can read, or more than kMaxTextureFrames frames. Frames decoded ahead in `ahead` are
+// taken from it; without it, the frames of a sequence are decoded ahead together.
+void texture_load(TextureEntry& entry, const TextureSettings& settings,
+                  ImagePrefetch* ahead = nullptr);
+
+// The archive paths of every frame of `entry`, for decoding ahead; none when the entry is one
+// texture_load refuses (it says why itself).
+std::vector<std::string> texture_frame_paths(const TextureEntry& entry);
 
 // An entry for `clip`'s pictures, not loaded: its frames, digits, prefix, suffix and the words
 // copied from the clip.
@@ -83,7 +90,7 @@ int32_t texture_table_find(const TextureTable& table, const char* prefix);
 // Index of the table entry for `clip`: the first entry with the same prefix, or a new entry
 // filled from the clip and loaded. Throws core::DemoError when all kMaxObjectTextures are taken.
 int32_t texture_table_add_clip(TextureTable& table, const LwoClip& clip,
-                               const TextureSettings& settings);
+                               const TextureSettings& settings, ImagePrefetch* ahead = nullptr);
 
 // A clip picture: loads the still image at `entry.prefix` (texture_load), then clamps it to its
 // edges with trilinear filtering (the mipmaps texture_load made), and the anisotropy when set.

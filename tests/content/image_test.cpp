@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "content/image_bmp.h"
 #include "content/image_fixtures.h"
 #include "content/image_jpeg.h"
 #include "content/image_png.h"
+#include "content/image_prefetch.h"
 #include "content/image_tga.h"
 #include "content/texture.h"
 #include "core/error.h"
@@ -437,6 +441,69 @@ TEST(ImageKind, EmptyFileReportsAndIsUnknown) {
   EXPECT_EQ(image_kind(data::vfile_open("empty", "rb")), IMAGE_UNKNOWN);
   ASSERT_EQ(recorder.failures.size(), 1u);
   EXPECT_EQ(recorder.failures[0].second, "File Header reading failed");
+}
+
+// Decodes made ahead on workers give what the decoders give in place, say nothing, and are
+// handed out once each: the loader decodes anything else itself.
+TEST(ImagePrefetch, HandsOutTheDecodersResultsOnceAndStaysQuietAboutFailures) {
+  const Bytes rgb = iota(16 * 8 * 3);
+  test::load_archive({{"a.bmp", bmp_file(3, 2, 24, iota(18), 18)},
+                      {"b.tga", tga_file(2, 2, 1, 32, iota(8))},
+                      {"c.png", test::png_file(4, 2, 3, iota(24))},
+                      {"d.jpg", test::jpeg_file(16, 8, 3, rgb)},
+                      {"bad.tga", tga_file(2, 1, 1, 16, {1, 2})},
+                      {"notes.txt", {'n', 'o', 't', 'e', 's', ' ', 'o', 'n', 'l', 'y'}}});
+  test::FailureRecorder recorder;
+  struct Case {
+    const char* path;
+    bool clean;
+  };
+  const Case cases[] = {{"a.bmp", true},       {"b.tga", true},    {"c.png", true},
+                        {"d.jpg", true},       {"bad.tga", false}, {"notes.txt", false},
+                        {"missing.png", false}};
+  std::vector<std::string> paths;
+  for (const Case& c : cases) paths.push_back(c.path);
+  {
+    ImagePrefetch ahead(paths, 3);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.path);
+      std::optional<PrefetchedImage> got = ahead.take(c.path);
+      if (!c.clean) {
+        EXPECT_FALSE(got.has_value());
+        continue;
+      }
+      ASSERT_TRUE(got.has_value());
+      data::VirtualFile file = data::vfile_open(c.path, "rb");
+      TextureEntry entry;
+      const ImageKind kind = image_kind(file);
+      const std::optional<PixelBuffer> pixels = image_decode(entry, file, kind);
+      ASSERT_TRUE(pixels.has_value());
+      EXPECT_EQ(got->kind, kind);
+      EXPECT_EQ(got->width, entry.width);
+      EXPECT_EQ(got->height, entry.height);
+      EXPECT_EQ(got->bits, entry.bits);
+      EXPECT_EQ(got->pixels, *pixels);
+      EXPECT_FALSE(ahead.take(c.path).has_value()) << "handed out twice";
+      EXPECT_EQ(file->pos, file->start) << "the archive's own entry is not moved";
+    }
+  }
+  EXPECT_TRUE(recorder.failures.empty()) << recorder.failures.front().second;
+
+  // Quietly, on any thread: the same as in place for a clean file, none for a failing one.
+  data::ArchiveEntry copy = *data::vfile_open("c.png", "rb");
+  std::optional<PrefetchedImage> quiet;
+  std::thread([&] { quiet = image_decode_quietly(copy); }).join();
+  ASSERT_TRUE(quiet.has_value());
+  EXPECT_EQ(quiet->pixels.size(), 4u * 2u * 3u);
+  data::ArchiveEntry bad = *data::vfile_open("bad.tga", "rb");
+  EXPECT_FALSE(image_decode_quietly(bad).has_value());
+  EXPECT_TRUE(recorder.failures.empty());
+
+  // One picture is not worth a worker, and a prefetch left untaken ends without waiting on it.
+  ImagePrefetch single({"c.png"});
+  EXPECT_FALSE(single.take("c.png").has_value());
+  { ImagePrefetch untaken(paths); }
+  data::archive_close();
 }
 
 }  // namespace

@@ -93,6 +93,39 @@ TEST_F(TextureGl, SequenceLoadsFramesFromZeroWhateverTheStart) {
   EXPECT_NE(entry.textures[0], entry.textures[1]);
 }
 
+TEST_F(TextureGl, SequenceDecodedAheadReportsAndStopsWhereASequentialLoadWould) {
+  // Frames 0 and 2 are good, frame 1 fails (reported once, here, a name without an image),
+  // frame 3 is no image at all: the load stops naming it, after the frames before it.
+  test::load_archive({{"Demo/run00.tga", test::tga_file(2, 1, 1, 24, {10, 11, 12})},
+                      {"Demo/run01.tga", test::tga_file(2, 1, 1, 16, {1, 2})},
+                      {"Demo/run02.tga", test::tga_file(2, 1, 1, 24, {30, 31, 32})},
+                      {"Demo/run03.tga", {'n', 'o', 't', 'e', 's', ' ', 'o', 'n', 'l', 'y'}}});
+  test::FailureRecorder recorder;
+  TextureEntry entry;
+  std::strcpy(entry.prefix, "Demo/run");
+  std::strcpy(entry.suffix, ".tga");
+  entry.digits = 2;
+  entry.end = 3;
+  texture_load(entry, {});
+  ASSERT_EQ(recorder.failures.size(), 1u);
+  EXPECT_EQ(recorder.failures[0],
+            (std::pair<std::string, std::string>{"Demo/run01.tga", "Invalid TGA file"}));
+  ASSERT_EQ(entry.textures.size(), 3u);
+  EXPECT_EQ(read_back(entry.textures[0], GL_BGR, 3), (Bytes{10, 11, 12}));
+  EXPECT_EQ(level_value(entry.textures[1], 0, GL_TEXTURE_WIDTH), 0);
+  EXPECT_EQ(read_back(entry.textures[2], GL_BGR, 3), (Bytes{30, 31, 32}));
+  EXPECT_EQ(entry.width, 1);  // the sizes of the last frame read
+
+  entry.end = 4;
+  try {
+    texture_load(entry, {});
+    ADD_FAILURE() << "no stop";
+  } catch (const core::DemoError& e) {
+    EXPECT_EQ(e.file(), "Demo/run03.tga");
+  }
+  EXPECT_EQ(recorder.failures.size(), 2u) << "frame 1 reported again by the second load only";
+}
+
 TEST_F(TextureGl, EmptySpanStillGetsItsFirstTextureAndHugeOnesStop) {
   test::load_archive({{"a.tga", test::tga_file(2, 1, 1, 24, {1, 2, 3})}});
   TextureEntry entry = still("a.tga");
