@@ -35,9 +35,14 @@ bool is_tga_header(const uint8_t (&header)[12]) {
   return true;
 }
 
+// Where this thread's reports go instead of the hook, when set.
+thread_local bool* t_quiet_reports = nullptr;
+
 }  // namespace
 
-thread_local bool* t_quiet_reports = nullptr;
+void image_quiet_reports(bool* reported) {
+  t_quiet_reports = reported;
+}
 
 void image_set_failure_hook(ImageFailureHook hook) {
   failure_hook() = std::move(hook);

@@ -37,11 +37,12 @@ void image_set_failure_hook(ImageFailureHook hook);
 
 // ---- the decoders' common ending: every way out of a decoder goes through one of these ----
 
-// Reports one failure through the hook, leaving the file where it is. On a thread whose
-// `t_quiet_reports` points somewhere, it only sets that flag (decodes made ahead, which the
-// loader does again where a problem shows).
+// Reports one failure through the hook, leaving the file where it is; on a thread quietened by
+// image_quiet_reports, it only raises that thread's flag.
 void image_report_failure(data::VirtualFile file, const char* message);
-extern thread_local bool* t_quiet_reports;
+// Makes this thread's failure reports set `*reported` instead of reaching the hook (decodes made
+// ahead, which the loader does again where a problem shows); null reports again.
+void image_quiet_reports(bool* reported);
 // A quoted failure: reported through the hook, the file rewound, no pixels.
 std::nullopt_t image_fail(data::VirtualFile file, const char* message);
 // Input outside what the decoders read: the file rewound, core::DemoError naming it thrown.

@@ -11,7 +11,7 @@ namespace zarvo::content {
 
 std::optional<PrefetchedImage> image_decode_quietly(data::ArchiveEntry& file) {
   bool reported = false;
-  t_quiet_reports = &reported;
+  image_quiet_reports(&reported);
   std::optional<PrefetchedImage> out;
   try {
     PrefetchedImage image;
@@ -28,7 +28,7 @@ std::optional<PrefetchedImage> image_decode_quietly(data::ArchiveEntry& file) {
   } catch (...) {
     // Refused or out of memory: the loader's own decode meets the same and says so.
   }
-  t_quiet_reports = nullptr;
+  image_quiet_reports(nullptr);
   return out;
 }
 
