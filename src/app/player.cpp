@@ -701,6 +701,15 @@ int run(Player& p, const PlayerOptions& options) {
   return code;
 }
 
+// A failure of the run, shown to the user (a helper only ends): showing it restores the display
+// and destroys every window, and with their contexts every GL name.
+int fail(Player& p, const core::DemoError& error) {
+  if (warm_up_helper(p)) return 1;
+  const int code = report_failure(error);
+  p.window = nullptr;
+  return code;
+}
+
 }  // namespace
 
 int player_run(const PlayerOptions& options) {
@@ -711,10 +720,10 @@ int player_run(const PlayerOptions& options) {
   } catch (const RunCancelled&) {
     code = platform::signal_exit_code();
   } catch (const core::DemoError& error) {
-    code = warm_up_helper(player) ? 1 : report_failure(error);
+    code = fail(player, error);
   } catch (const std::exception& error) {
     // Whatever else a reader ran into (memory, say) ends the run the same way.
-    code = warm_up_helper(player) ? 1 : report_failure(core::DemoError("", error.what()));
+    code = fail(player, core::DemoError("", error.what()));
   }
   warm_up_helpers_stop(player.helpers);
   shutdown(player);
