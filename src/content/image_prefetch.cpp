@@ -2,7 +2,6 @@
 #include "content/image_prefetch.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "content/texture.h"
 #include "core/parallel.h"
@@ -32,21 +31,17 @@ std::optional<PrefetchedImage> image_decode_quietly(data::ArchiveEntry& file) {
   return out;
 }
 
-ImagePrefetch::ImagePrefetch(const std::vector<std::string>& paths, int threads)
-    : states_(paths.size()) {
+ImagePrefetch::ImagePrefetch(const std::vector<std::string>& paths, int threads) {
   if (paths.size() < 2) return;
   for (const std::string& path : paths) {
     // Looked up without opening: an open is a step of the loading bar, which the loader takes.
-    for (int i = 0; i < data::archive_entry_count(); ++i) {
-      const data::ArchiveEntry& entry = data::archive_entry(i);
-      if (std::strcmp(entry.name, path.c_str()) != 0) continue;
-      Slot slot{path, entry, std::nullopt};
-      slot.file.scan_stream = nullptr;  // the copy never scans; the stream stays the entry's
-      slots_.push_back(std::move(slot));
-      break;
-    }
+    const data::ArchiveEntry* entry = data::archive_find(path.c_str());
+    if (entry == nullptr) continue;
+    Slot slot{path, *entry, std::nullopt};
+    slot.file.scan_stream = nullptr;  // the copy never scans; the stream stays the entry's
+    slots_.push_back(std::move(slot));
   }
-  for (std::atomic<int>& s : states_) s.store(PENDING);
+  states_ = std::vector<std::atomic<int>>(slots_.size());  // all PENDING (0)
   if (threads <= 0) threads = std::clamp(core::worker_count() - 1, 1, 8);
   threads = std::min<int>(threads, int(slots_.size()));
   for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { work(); });

@@ -45,7 +45,7 @@ class ImagePrefetch {
   std::optional<PrefetchedImage> take(const std::string& path);
 
  private:
-  enum State : int { PENDING, RUNNING, DONE, TAKEN };
+  enum State : int { PENDING = 0, RUNNING, DONE, TAKEN };  // PENDING: a new atomic's value
   struct Slot {
     std::string path;
     data::ArchiveEntry file;  // a copy: the worker's own read position

@@ -221,15 +221,24 @@ void archive_load_bytes(std::span<const uint8_t> file, const std::string& label)
   g_archive = std::move(state);
 }
 
+namespace {
+
+ArchiveEntry* find_entry(const char* path) {
+  for (ArchiveEntry& e : g_archive.entries) {
+    if (std::strcmp(e.name, path) == 0) return &e;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const ArchiveEntry* archive_find(const char* path) {
+  return find_entry(path);
+}
+
 VirtualFile vfile_open(const char* path, const char* /*mode*/) {
   if (path == nullptr) throw core::DemoError("", "a file is opened without a path");
-  VirtualFile found = nullptr;
-  for (ArchiveEntry& e : g_archive.entries) {
-    if (std::strcmp(e.name, path) == 0) {
-      found = &e;
-      break;
-    }
-  }
+  VirtualFile found = find_entry(path);
   if (g_open_hook) g_open_hook(1);
   if (found == nullptr) throw core::DemoError(path, "not in the archive");
   return found;

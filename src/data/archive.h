@@ -36,6 +36,8 @@ void archive_load_bytes(std::span<const uint8_t> file, const std::string& label)
 // notifies the loading hook with one step. Throws core::DemoError naming the path when it is not
 // in the archive.
 VirtualFile vfile_open(const char* path, const char* mode);
+// The same entry without opening it (no loading step): null when `path` is not in the archive.
+const ArchiveEntry* archive_find(const char* path);
 int vfile_rewind(VirtualFile file);
 // whence 0: from the start, 1: from the position, 2: from the end. A position past the end is
 // clamped to the end and reports 1; one before the start is clamped to the start and reports 1.
