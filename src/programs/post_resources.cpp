@@ -268,7 +268,21 @@ std::string screen_blur_text(FragmentDialect dialect, bool vertical) {
 
 void frame_texture_require(PostResources& r) {
   if (r.frame_texture != 0) return;
-  r.frame_texture = make_texture(r.screen_width, r.screen_height, GL_CLAMP_TO_EDGE, nullptr);
+  r.frame_texture = make_texture(r.frame_width, r.frame_height, GL_CLAMP_TO_EDGE, nullptr);
+}
+
+void frame_textures_fit(PostResources& r, int32_t width, int32_t height) {
+  if (width == r.frame_width && height == r.frame_height) return;
+  r.frame_width = width;
+  r.frame_height = height;
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  for (GLuint texture : {r.dof_texture, r.frame_texture}) {
+    if (texture == 0) continue;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
 int32_t post_size(int32_t reference) {
@@ -283,12 +297,9 @@ void post_textures_fit(PostResources& r, int32_t width, int32_t height) {
   r.screen_height = std::max(r.screen_height, post_size(height));
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-  for (GLuint texture : {r.screen_texture, r.dof_texture, r.frame_texture}) {
-    if (texture == 0) continue;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.screen_width, r.screen_height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-  }
+  glBindTexture(GL_TEXTURE_2D, r.screen_texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.screen_width, r.screen_height, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, nullptr);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
@@ -311,7 +322,11 @@ void post_resources_build(PostResources& r, ScenePost& scene, const core::DemoCo
         make_texture(kDepthTextureSize, kDepthTextureSize, GL_CLAMP_TO_BORDER_ARB, kWhite);
   }
   if (scene.depth_of_field && r.dof_texture == 0) {
-    r.dof_texture = make_texture(r.screen_width, r.screen_height, GL_CLAMP_TO_EDGE, nullptr);
+    if (r.frame_texture == 0) {
+      r.frame_width = ctx.width;
+      r.frame_height = ctx.height;
+    }
+    r.dof_texture = make_texture(r.frame_width, r.frame_height, GL_CLAMP_TO_EDGE, nullptr);
   }
   if (r.dof_blur_program == 0) {
     build(&r.dof_blur_program, GL_FRAGMENT_PROGRAM_ARB, dof_blur_text(false));

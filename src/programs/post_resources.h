@@ -19,9 +19,10 @@ struct PostResources {
   int32_t screen_width = 0;   // its size
   int32_t screen_height = 0;
   GLuint depth_texture = 0;  // RGBA8 512 x 512, clamp to a white border
-  // The depth-of-field depth image, the size of the screen texture: the blur samples both with
-  // the same coordinates, and the shadow pass renders into depth_texture itself (a framebuffer
-  // attachment, where the original's pbuffer kept its own image), so the two may not share it.
+  // The depth-of-field depth image, the picture's size (frame_width x frame_height): the blur
+  // samples it and the frame (frame_texture) with the same coordinates, and the shadow pass
+  // renders into depth_texture itself (a framebuffer attachment, where the original's pbuffer
+  // kept its own image), so the two may not share it.
   GLuint dof_texture = 0;
   GLuint dof_blur_program = 0;  // ARB fragment
   // The blur with the colour matrix applied to its result (rows in kDofLocalColorRows): one pass
@@ -34,16 +35,22 @@ struct PostResources {
   // with the NV one, which keeps the full-size pass).
   GLuint glow_light_program = 0;
   // The framebuffer object that the depth-of-field depth image is drawn into, dof_texture its
-  // colour buffer, with a depth renderbuffer of dof_depth_size: the image needs no copy out of
-  // the window. Made at the first frame with depth of field (render/post_passes.h).
+  // colour buffer, with a depth renderbuffer of dof_depth_width x dof_depth_height: the image
+  // needs no copy out of the window. Made at the first frame with depth of field
+  // (render/post_passes.h).
   GLuint dof_framebuffer = 0;
   GLuint dof_depth_buffer = 0;
   int32_t dof_depth_width = 0, dof_depth_height = 0;
-  // The frame itself, drawn into frame_texture (the screen texture's size) through its
-  // framebuffer object with the same depth buffer, when the last pass of the frame reads the
-  // whole picture: that pass then reads the frame without a copy (render/post_passes.h).
+  // The frame itself, drawn into frame_texture through its framebuffer object with the same
+  // depth buffer, when the last pass of the frame reads the whole picture: that pass then reads
+  // the frame without a copy (render/post_passes.h). Where the frame stays in the window, the
+  // depth-of-field blur copies it here, beside its depth image.
   GLuint frame_texture = 0;
   GLuint frame_framebuffer = 0;
+  // The size of dof_texture and frame_texture: the picture's, so that a lookup past its edge
+  // clamps to the edge's texels instead of reading what lies beyond the picture in a larger
+  // texture, and the drawing into them covers no more than the picture.
+  int32_t frame_width = 0, frame_height = 0;
 };
 
 constexpr int32_t kDepthTextureSize = 512;
@@ -68,17 +75,21 @@ void screen_texture_require(PostResources& resources, int32_t width, int32_t hei
 // program.local[kBlurLocalSize]; NV: the named parameter "size").
 std::string screen_blur_text(FragmentDialect dialect, bool vertical);
 
-// Creates `frame_texture` at the screen texture's size unless it exists; the screen texture must.
+// Creates `frame_texture` at frame_width x frame_height unless it exists.
 void frame_texture_require(PostResources& resources);
+
+// Gives dof_texture and frame_texture (those that exist) a picture of `width` x `height`, at
+// once when it changes (a resized window). Leaves the texture binding of the active unit as it
+// was.
+void frame_textures_fit(PostResources& resources, int32_t width, int32_t height);
 
 // 512, doubled until it reaches `reference` (capped at 2^30).
 int32_t post_size(int32_t reference);
 
-// Makes sure the screen texture, the depth-of-field image, the glow images and the frame texture
-// (those that exist) hold a picture of `width` x `height`: a render larger than the size they were
-// made for (a window grown past the screen size) re-specifies them at post_size of the new size,
-// so the passes keep working inside the picture rectangle. Leaves the texture binding of the active
-// unit as it was.
+// Makes sure the screen texture (when it exists) holds a picture of `width` x `height`: a render
+// larger than the size it was made for (a window grown past the screen size) re-specifies it at
+// post_size of the new size, so the passes keep working inside the picture rectangle. Leaves the
+// texture binding of the active unit as it was.
 void post_textures_fit(PostResources& resources, int32_t width, int32_t height);
 
 // Sizes the scene's post textures from the render size (full screen) or the screen size

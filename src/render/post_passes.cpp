@@ -60,6 +60,7 @@ PostResources* post(core::DemoContext& ctx) {
   PostResources* r = ctx.post.get();
   if (r == nullptr || r->screen_texture == 0) return nullptr;
   post_textures_fit(*r, ctx.width, ctx.height);
+  frame_textures_fit(*r, ctx.width, ctx.height);
   return r;
 }
 
@@ -183,11 +184,14 @@ void glow_small(const core::DemoContext& ctx, const PostResources& res,
   const GlowArea area =
       glow_area(upload.data(), upload_w, upload_h, upload_w, ds, rect.width, rect.height);
   glBindTexture(GL_TEXTURE_2D, res.screen_texture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // Alpha alone: the light takes only the mask's alpha.
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, upload_w, upload_h, GL_ALPHA, GL_UNSIGNED_BYTE,
-                  upload.data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // Only the light reads the mask, and it is drawn only over the glow's area.
+  if (area.width > 0) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Alpha alone: the light takes only the mask's alpha.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, upload_w, upload_h, GL_ALPHA, GL_UNSIGNED_BYTE,
+                    upload.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  }
   glow_light_in(ctx, res, r, rect, area, small_s, small_t);
 }
 
@@ -293,7 +297,7 @@ PFNGLFRAMEBUFFERRENDERBUFFERPROC framebuffer_renderbuffer() {
 }
 
 // Binds `framebuffer` (made when it is 0 or not live) with `colour` and the shared depth buffer,
-// sized to the screen texture, as its buffers. False, with `window` bound again, when the driver
+// both the picture's size, as its buffers. False, with `window` bound again, when the driver
 // has no framebuffer objects or cannot draw into them.
 bool framebuffer_ready(PostResources& res, GLuint& framebuffer, GLuint colour, GLint window) {
   if (gl::wglCreatePbufferARB == nullptr || gl::wglSetPbufferAttribARB == nullptr ||
@@ -305,14 +309,14 @@ bool framebuffer_ready(PostResources& res, GLuint& framebuffer, GLuint colour, G
     res.dof_depth_buffer = names::renderbuffer();
     res.dof_depth_width = res.dof_depth_height = 0;
   }
-  if (res.dof_depth_width != res.screen_width || res.dof_depth_height != res.screen_height) {
-    // New, or the textures grew with the picture.
+  if (res.dof_depth_width != res.frame_width || res.dof_depth_height != res.frame_height) {
+    // New, or the picture changed size.
     gl::glBindRenderbuffer(GL_RENDERBUFFER, res.dof_depth_buffer);
-    gl::glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, res.screen_width,
-                              res.screen_height);
+    gl::glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, res.frame_width,
+                              res.frame_height);
     gl::glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    res.dof_depth_width = res.screen_width;
-    res.dof_depth_height = res.screen_height;
+    res.dof_depth_width = res.frame_width;
+    res.dof_depth_height = res.frame_height;
   }
   if (!names::owns(names::FRAMEBUFFER, framebuffer)) framebuffer = names::framebuffer();
   bind_framebuffer()(GL_FRAMEBUFFER, framebuffer);
@@ -330,15 +334,25 @@ bool framebuffer_ready(PostResources& res, GLuint& framebuffer, GLuint colour, G
 // drawn in the window.
 GLint g_frame_window = -1;
 
-// The frame's source for the last pass: where the frame was drawn into the frame texture, the
-// window is bound again for the pass to draw into (with the backdrop outside the picture, which
-// the main pass's clear gave it) and that texture is bound to the active unit; otherwise the
-// picture is copied into the screen texture, bound.
-void frame_source(const core::DemoContext& ctx, const PostResources& res, const ScreenRect& rect) {
+// The frame's source for the last pass, bound to the active unit, and the texture coordinates of
+// the picture's far corner in it: where the frame was drawn into the frame texture, the window is
+// bound again for the pass to draw into (with the backdrop outside the picture, which the main
+// pass's clear gave it) and that texture is the source. Otherwise the picture is copied: into the
+// frame texture when `beside_depth` (the depth-of-field blur reads it with the coordinates of its
+// depth image, which has the same size), else into the screen texture.
+ScreenCoords frame_source(const core::DemoContext& ctx, PostResources& res, const ScreenRect& rect,
+                          bool beside_depth) {
   if (g_frame_window < 0) {
+    if (beside_depth) {
+      programs::frame_texture_require(res);
+      glBindTexture(GL_TEXTURE_2D, res.frame_texture);
+      copy_picture(rect, rect.width, rect.height);
+      return {};
+    }
     glBindTexture(GL_TEXTURE_2D, res.screen_texture);
     copy_picture(rect, rect.width, rect.height);
-    return;
+    return {static_cast<float>(rect.width) / static_cast<float>(res.screen_width),
+            static_cast<float>(rect.height) / static_cast<float>(res.screen_height)};
   }
   glDisable(GL_SCISSOR_TEST);
   bind_framebuffer()(GL_FRAMEBUFFER, static_cast<GLuint>(g_frame_window));
@@ -354,6 +368,7 @@ void frame_source(const core::DemoContext& ctx, const PostResources& res, const 
     glDisable(GL_SCISSOR_TEST);
   }
   glBindTexture(GL_TEXTURE_2D, res.frame_texture);
+  return {};
 }
 
 }  // namespace
@@ -374,18 +389,14 @@ void frame_image_begin(core::DemoContext& ctx, bool dof) {
   programs::frame_texture_require(*res);
   if (!framebuffer_ready(*res, res->frame_framebuffer, res->frame_texture, window)) return;
   g_frame_window = window;
-  // The picture is all that the last pass reads: the main pass's clear need not reach further
-  // (and switches the scissor off after it).
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, rect.width, rect.height);
 }
 
 void frame_image_end(core::DemoContext& ctx) {
   if (g_frame_window < 0) return;
-  const PostResources& res = *ctx.post;
+  PostResources& res = *ctx.post;
   const ScreenRect rect = screen_rect(ctx);
   const GLuint frame = res.frame_framebuffer;
-  frame_source(ctx, res, rect);  // the window bound again
+  frame_source(ctx, res, rect, false);  // the window bound again
   bind_framebuffer()(GL_READ_FRAMEBUFFER, frame);
   gl::glBlitFramebuffer(0, 0, rect.width, rect.height, 0, 0, rect.width, rect.height,
                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -407,11 +418,7 @@ void dof_image_begin(core::DemoContext& ctx) {
     return;
   }
   g_dof_window = window;
-  // The picture at the texture's corner; the scissor keeps the clear of the depth pass to it
-  // (camera_pass_setup switches it off after the clear).
-  glViewport(0, 0, ctx.width, ctx.height);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, ctx.width, ctx.height);
+  glViewport(0, 0, ctx.width, ctx.height);  // the texture is the picture
 }
 
 void dof_capture(core::DemoContext& ctx) {
@@ -434,9 +441,9 @@ void dof_capture(core::DemoContext& ctx) {
 
 bool dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_ms) {
   const content::SceneCamera& camera = *ctx.current_camera;
-  const PostResources* resources = post(ctx);
+  PostResources* resources = post(ctx);
   if (resources == nullptr || resources->dof_texture == 0) return false;
-  const PostResources& res = *resources;
+  PostResources& res = *resources;
   const ScreenRect rect = screen_rect(ctx);
   // The colour matrix reads the blurred frame: applied to the blur's result in the same pass, it
   // saves a copy of the frame and a full-screen pass.
@@ -444,7 +451,7 @@ bool dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_m
                       (ctx.post_passes & core::POST_COLOR_MATRIX);
   screen_frame_begin(!graded);
   gl_state(kScreenState | gls_texture(kDofUnitDepth, GLS_TEX_2D) | GLS_FRAGMENT_PROGRAM);
-  frame_source(ctx, res, rect);
+  const ScreenCoords corner = frame_source(ctx, res, rect, true);
   filter(GL_NEAREST);
   gl::glActiveTextureARB(GL_TEXTURE0_ARB + kDofUnitDepth);
   glBindTexture(GL_TEXTURE_2D, res.dof_texture);
@@ -460,9 +467,13 @@ bool dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_m
           GL_FRAGMENT_PROGRAM_ARB, static_cast<GLuint>(kDofLocalColorRows + row), &m.m[4 * row]);
     }
   }
+  // The offsets are in the coordinates of the screen texture, which is larger than the picture:
+  // in those of the picture-sized textures the taps land on the same texels.
   const float e = static_cast<float>(rect.width) * 0.0015625f;
+  const float ex = e * static_cast<float>(res.screen_width) / static_cast<float>(res.frame_width);
+  const float ey = e * static_cast<float>(res.screen_height) / static_cast<float>(res.frame_height);
   for (int i = 0; i < kDofTapCount; ++i) {
-    const float tap[4] = {kDofTaps[i][0] * e, kDofTaps[i][1] * e, 0, 0};
+    const float tap[4] = {kDofTaps[i][0] * ex, kDofTaps[i][1] * ey, 0, 0};
     gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB,
                                       static_cast<GLuint>(kDofLocalTaps + i), tap);
   }
@@ -473,8 +484,7 @@ bool dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_m
                                                  : camera.lens_fstop;
   const float fstop4[4] = {fstop, fstop, fstop, fstop};
   gl::glProgramLocalParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kDofLocalFstop, fstop4);
-  screen_quad(1, 1, static_cast<float>(rect.width) / static_cast<float>(res.screen_width),
-              static_cast<float>(rect.height) / static_cast<float>(res.screen_height));
+  screen_quad(corner);
   filter(GL_LINEAR);
   gl::glActiveTextureARB(GL_TEXTURE0_ARB + kDofUnitDepth);
   filter(GL_LINEAR);
@@ -487,13 +497,13 @@ bool dof_blur_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_m
 
 void color_matrix_pass(core::DemoContext& ctx, content::Scene& scene, int32_t time_ms) {
   const content::SceneRenderSettings& r = scene.render;
-  const PostResources* resources = r.color_ops.empty() ? nullptr : post(ctx);
+  PostResources* resources = r.color_ops.empty() ? nullptr : post(ctx);
   if (resources == nullptr || r.color_program == 0) return;
-  const PostResources& res = *resources;
+  PostResources& res = *resources;
   const ScreenRect rect = screen_rect(ctx);
   screen_frame_begin(false);
   gl_state(kScreenState | fragment_program_state(ctx));
-  frame_source(ctx, res, rect);
+  const ScreenCoords corner = frame_source(ctx, res, rect, false);
 
   const core::Matrix4 m = color_matrix_build(r.color_ops, time_ms);
   bind_program(ctx, r.color_program);
@@ -502,8 +512,7 @@ void color_matrix_pass(core::DemoContext& ctx, content::Scene& scene, int32_t ti
     set_parameter(ctx, r.color_program, kColorLocalRows + row, kRowNames[row], &m.m[4 * row]);
   }
   filter(GL_NEAREST);
-  screen_quad(1, 1, static_cast<float>(rect.width) / static_cast<float>(res.screen_width),
-              static_cast<float>(rect.height) / static_cast<float>(res.screen_height));
+  screen_quad(corner);
   filter(GL_LINEAR);
   gl_state(GLS_CLEAN);
 }

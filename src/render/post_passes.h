@@ -39,17 +39,17 @@ GlowArea glow_area(const uint8_t* alpha, int32_t mask_width, int32_t mask_height
 void glow_pass(core::DemoContext& ctx, content::Scene& scene);
 
 // Before the depth-of-field depth image: where the driver has framebuffer objects and the window
-// is not multisampled, the image is drawn straight into the depth-of-field texture, at its corner
-// with the picture's size (the same pixels as in the window), and dof_capture gives the window
-// back instead of copying. Otherwise nothing: the image is drawn in the window.
+// is not multisampled, the image is drawn straight into the depth-of-field texture, which is the
+// picture's size, and dof_capture gives the window back instead of copying. Otherwise nothing:
+// the image is drawn in the window.
 void dof_image_begin(core::DemoContext& ctx);
 
 // Before the main pass: when the frame's last pass reads the whole picture (the depth-of-field
 // blur when `dof`, else the colour matrix when the scene has colour operations), the picture
 // sits at the window's corner, the window is not multisampled and the driver has framebuffer
-// objects, the frame is drawn into the frame texture instead of the window, with the same pixel
-// coordinates; that last pass reads it there without a copy and draws into the window. Otherwise
-// nothing.
+// objects, the frame is drawn into the frame texture (the picture's size) instead of the window,
+// with the same pixel coordinates; that last pass reads it there without a copy and draws into
+// the window. Otherwise nothing.
 void frame_image_begin(core::DemoContext& ctx, bool dof);
 // At the end of the frame: when the frame is still in the frame texture (its last pass did not
 // run), it is copied into the window.

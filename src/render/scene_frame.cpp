@@ -271,9 +271,9 @@ void scene_view_begin(core::DemoContext& ctx, int32_t time_ms) {
   Scene& scene = *ctx.current_scene;
   glClearColor(scene.backdrop_color[0], scene.backdrop_color[1], scene.backdrop_color[2], 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  // A scissor that frame_image_begin set keeps the clear to the picture; it is off before
-  // anything is drawn, so that the effects that bound their own drawing by one (the fractal
-  // volumes' slices) can: they leave a scissor they did not set alone.
+  // The scissor is off before anything is drawn, so that the effects that bound their own
+  // drawing by one (the fractal volumes' slices) can: they leave a scissor they did not set
+  // alone.
   glDisable(GL_SCISSOR_TEST);
   if (scene.render.fog_type != 0) {
     glFogfv(GL_FOG_COLOR, scene.render.fog_color);
@@ -291,7 +291,6 @@ void camera_pass_setup(core::DemoContext& ctx, int32_t time_ms, int mode) {
     camera_setup(ctx, time_ms, g_dof_frustum, true);
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);  // dof_image_begin's, for the clear alone (scene_view_begin)
   } else {
     shadow_camera_setup(ctx, time_ms);
   }

@@ -1,5 +1,6 @@
-// The depth-of-field blur that also applies the colour matrix, on the real driver: the same
-// picture as the blur followed by the colour-matrix pass, and the colour-matrix pass skipped.
+// The depth-of-field blur on the real driver: the blur that also applies the colour matrix gives
+// the same picture as the blur followed by the colour-matrix pass, and the blur reaches past the
+// picture's edges without darkening them.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -68,10 +69,8 @@ class Target {
   bool complete_ = false;
 };
 
-// Over the picture rectangle, lower left at (x, y): a checkerboard of `cell`-pixel squares in two
-// colours (edges for the blur to soften), or with cell 0 a gradient whose depth and blur amounts
-// vary across the picture.
-void draw(int x, int y, int cell) {
+// Pixel coordinates over the whole client area, cleared to black, no depth test.
+void client_begin() {
   gl_state(GLS_DEPTH_TEST_OFF | GLS_CULL_OFF);
   glViewport(0, 0, kClientW, kClientH);
   glMatrixMode(GL_PROJECTION);
@@ -81,6 +80,13 @@ void draw(int x, int y, int cell) {
   glLoadIdentity();
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// Over the picture rectangle, lower left at (x, y): a checkerboard of `cell`-pixel squares in two
+// colours (edges for the blur to soften), or with cell 0 a gradient whose depth and blur amounts
+// vary across the picture.
+void draw(int x, int y, int cell) {
+  client_begin();
   if (cell == 0) {
     glBegin(GL_QUADS);
     glColor4f(0.2f, 0.1f, 0.1f, 0.3f);
@@ -197,6 +203,91 @@ TEST(DofColorPass, MatchesTheBlurFollowedByTheColourMatrixPass) {
     names::release(names::PROGRAM, *p);
   }
   names::release(names::PROGRAM, scene.render.color_program);
+  ctx.post.reset();
+  ctx.current_scene = nullptr;
+  ctx.current_camera = nullptr;
+  ctx.width = ctx.height = ctx.client_width = ctx.client_height = test::kGlWindowSize;
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Black around the picture rectangle, lower left at (x, y), and one colour over it.
+void fill(int x, int y, float r, float g, float b, float a) {
+  client_begin();
+  glColor4f(r, g, b, a);
+  glRecti(x, y, x + kW, y + kH);
+  glColor4f(1, 1, 1, 1);
+  gl_state(GLS_CLEAN);
+}
+
+// Taps that reach past the picture take its edge: what lies beyond it (the bars, or the rest of a
+// larger texture) never darkens the edge rows, whether the frame and its depth image were drawn
+// in the window and copied or drawn into their textures.
+TEST(DofBlurPass, KeepsAFlatPictureFlatUpToItsEdges) {
+  ASSERT_NE(test::gl_window(), nullptr);
+  core::DemoContext& ctx = test::gl_demo_context();
+  // A blur amount of 0.1 x 50 spreads the taps 750 units, up to 8 pixels here, and a tap whose
+  // depth is nearer than the centre's (as the zeros past a picture would be) weighs 150 against 5.
+  content::Scene scene;
+  scene.render.dof_coc = 150;
+  content::SceneCamera camera;
+  camera.depth_of_field = 1;
+  camera.lens_fstop = 50;
+  ctx.current_scene = &scene;
+  ctx.current_camera = &camera;
+  ctx.width = kW;
+  ctx.height = kH;
+  ctx.fullscreen = 0;
+  ctx.screen_width = kClientW;
+  ctx.screen_height = kClientH;
+  ctx.post = std::make_shared<programs::PostResources>();
+  programs::ScenePost post;
+  post.depth_of_field = true;
+  programs::post_resources_build(*ctx.post, post, ctx, programs::fragment_dialect(*ctx.caps));
+
+  struct Case {
+    const char* name;
+    int client_w, client_h;
+    bool into_textures;  // the picture at the window's corner, drawn as a frame of the player
+  };
+  const Case cases[] = {{"picture with bars, copied", kClientW, kClientH, false},
+                        {"picture drawn into its textures", kW, kH + 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx.client_width = c.client_w;
+    ctx.client_height = c.client_h;
+    const ScreenRect rect = screen_rect(ctx);
+    Target target;
+    ASSERT_TRUE(target.complete());
+    // One distance, 0.1 from the focus, everywhere.
+    if (c.into_textures) dof_image_begin(ctx);
+    fill(rect.x, rect.y, 0.5f, 0.5f, 0.1f, 0);
+    dof_capture(ctx);
+    if (c.into_textures) frame_image_begin(ctx, true);
+    fill(rect.x, rect.y, 0.6f, 0.4f, 0.2f, 1);
+    glViewport(rect.x, rect.y, rect.width, rect.height);
+    EXPECT_FALSE(dof_blur_pass(ctx, scene, 0));
+    frame_image_end(ctx);
+    const std::vector<uint8_t> out = target.read();
+
+    const uint8_t want[3] = {153, 102, 51};
+    int worst = 0;
+    for (int py = rect.y; py < rect.y + rect.height; ++py) {
+      for (int px = rect.x; px < rect.x + rect.width; ++px) {
+        const size_t i = (size_t(py) * kClientW + size_t(px)) * 4;
+        for (size_t k = 0; k < 3; ++k) worst = std::max(worst, std::abs(out[i + k] - want[k]));
+      }
+    }
+    EXPECT_LE(worst, 2);
+  }
+
+  programs::PostResources& r = *ctx.post;
+  for (GLuint* t : {&r.screen_texture, &r.depth_texture, &r.dof_texture, &r.frame_texture}) {
+    names::release(names::TEXTURE, *t);
+  }
+  names::release(names::FRAMEBUFFER, r.dof_framebuffer);
+  names::release(names::FRAMEBUFFER, r.frame_framebuffer);
+  names::release(names::RENDERBUFFER, r.dof_depth_buffer);
+  names::release(names::PROGRAM, r.dof_blur_program);
   ctx.post.reset();
   ctx.current_scene = nullptr;
   ctx.current_camera = nullptr;
