@@ -210,11 +210,11 @@ TEST(DofColorPass, MatchesTheBlurFollowedByTheColourMatrixPass) {
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-// Black around the picture rectangle, lower left at (x, y), and one colour over it.
-void fill(int x, int y, float r, float g, float b, float a) {
+// Black around the picture rectangle `rect`, and one colour over it.
+void fill(const ScreenRect& rect, float r, float g, float b, float a) {
   client_begin();
   glColor4f(r, g, b, a);
-  glRecti(x, y, x + kW, y + kH);
+  glRecti(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height);
   glColor4f(1, 1, 1, 1);
   gl_state(GLS_CLEAN);
 }
@@ -246,24 +246,31 @@ TEST(DofBlurPass, KeepsAFlatPictureFlatUpToItsEdges) {
 
   struct Case {
     const char* name;
-    int client_w, client_h;
+    int client_w, client_h, w, h;
     bool into_textures;  // the picture at the window's corner, drawn as a frame of the player
   };
-  const Case cases[] = {{"picture with bars, copied", kClientW, kClientH, false},
-                        {"picture drawn into its textures", kW, kH + 1, true}};
+  const Case cases[] = {
+      {"picture with bars, copied", kClientW, kClientH, kW, kH, false},
+      {"picture drawn into its textures", kW, kH + 1, kW, kH, true},
+      // The window resized: the textures follow the picture.
+      {"smaller picture drawn into its textures", 101, 81, 100, 80, true},
+      {"larger picture with bars, copied", kClientW, kClientH, kClientW - 10, kClientH - 20, false},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ctx.client_width = c.client_w;
     ctx.client_height = c.client_h;
+    ctx.width = c.w;
+    ctx.height = c.h;
     const ScreenRect rect = screen_rect(ctx);
     Target target;
     ASSERT_TRUE(target.complete());
     // One distance, 0.1 from the focus, everywhere.
     if (c.into_textures) dof_image_begin(ctx);
-    fill(rect.x, rect.y, 0.5f, 0.5f, 0.1f, 0);
+    fill(rect, 0.5f, 0.5f, 0.1f, 0);
     dof_capture(ctx);
     if (c.into_textures) frame_image_begin(ctx, true);
-    fill(rect.x, rect.y, 0.6f, 0.4f, 0.2f, 1);
+    fill(rect, 0.6f, 0.4f, 0.2f, 1);
     glViewport(rect.x, rect.y, rect.width, rect.height);
     EXPECT_FALSE(dof_blur_pass(ctx, scene, 0));
     frame_image_end(ctx);
