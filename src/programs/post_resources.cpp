@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/gl_ext.h"
 #include "core/gl_names.h"
@@ -19,6 +20,19 @@ void build(GLuint* name, GLenum target, const std::string& body) {
   program_begin(name, target);
   program_append(body.c_str());
   program_finish(*name, target);
+}
+
+// Gives each texture of `textures` that exists new RGBA8 storage of `width` x `height`, keeping
+// the texture binding of the active unit.
+void respecify(std::initializer_list<GLuint> textures, int32_t width, int32_t height) {
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  for (GLuint texture : textures) {
+    if (texture == 0) continue;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
 GLuint make_texture(int32_t width, int32_t height, GLint wrap, const GLfloat* border) {
@@ -275,14 +289,7 @@ void frame_textures_fit(PostResources& r, int32_t width, int32_t height) {
   if (width == r.frame_width && height == r.frame_height) return;
   r.frame_width = width;
   r.frame_height = height;
-  GLint previous = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-  for (GLuint texture : {r.dof_texture, r.frame_texture}) {
-    if (texture == 0) continue;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  }
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  respecify({r.dof_texture, r.frame_texture}, width, height);
 }
 
 int32_t post_size(int32_t reference) {
@@ -295,12 +302,7 @@ void post_textures_fit(PostResources& r, int32_t width, int32_t height) {
   if (r.screen_texture == 0 || (width <= r.screen_width && height <= r.screen_height)) return;
   r.screen_width = std::max(r.screen_width, post_size(width));
   r.screen_height = std::max(r.screen_height, post_size(height));
-  GLint previous = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-  glBindTexture(GL_TEXTURE_2D, r.screen_texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.screen_width, r.screen_height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, nullptr);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  respecify({r.screen_texture}, r.screen_width, r.screen_height);
 }
 
 void post_resources_build(PostResources& r, ScenePost& scene, const core::DemoContext& ctx,
@@ -322,10 +324,7 @@ void post_resources_build(PostResources& r, ScenePost& scene, const core::DemoCo
         make_texture(kDepthTextureSize, kDepthTextureSize, GL_CLAMP_TO_BORDER_ARB, kWhite);
   }
   if (scene.depth_of_field && r.dof_texture == 0) {
-    if (r.frame_texture == 0) {
-      r.frame_width = ctx.width;
-      r.frame_height = ctx.height;
-    }
+    frame_textures_fit(r, ctx.width, ctx.height);
     r.dof_texture = make_texture(r.frame_width, r.frame_height, GL_CLAMP_TO_EDGE, nullptr);
   }
   if (r.dof_blur_program == 0) {

@@ -343,14 +343,10 @@ GLint g_frame_window = -1;
 ScreenCoords frame_source(const core::DemoContext& ctx, PostResources& res, const ScreenRect& rect,
                           bool beside_depth) {
   if (g_frame_window < 0) {
-    if (beside_depth) {
-      programs::frame_texture_require(res);
-      glBindTexture(GL_TEXTURE_2D, res.frame_texture);
-      copy_picture(rect, rect.width, rect.height);
-      return {};
-    }
-    glBindTexture(GL_TEXTURE_2D, res.screen_texture);
+    if (beside_depth) programs::frame_texture_require(res);
+    glBindTexture(GL_TEXTURE_2D, beside_depth ? res.frame_texture : res.screen_texture);
     copy_picture(rect, rect.width, rect.height);
+    if (beside_depth) return {};
     return {static_cast<float>(rect.width) / static_cast<float>(res.screen_width),
             static_cast<float>(rect.height) / static_cast<float>(res.screen_height)};
   }

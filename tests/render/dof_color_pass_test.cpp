@@ -115,6 +115,35 @@ void draw(int x, int y, int cell) {
   glViewport(x, y, kW, kH);
 }
 
+// A camera with depth of field over `scene`, both current in `ctx`.
+void dof_view(core::DemoContext& ctx, content::Scene& scene, content::SceneCamera& camera,
+              float coc, float fstop) {
+  scene.render.dof_coc = coc;
+  camera.depth_of_field = 1;
+  camera.lens_fstop = fstop;
+  ctx.current_scene = &scene;
+  ctx.current_camera = &camera;
+}
+
+// Releases every post-processing name the passes and the test made, and gives the shared context
+// back its own size.
+void release_post(core::DemoContext& ctx) {
+  programs::PostResources& r = *ctx.post;
+  for (GLuint* t : {&r.screen_texture, &r.depth_texture, &r.dof_texture, &r.frame_texture}) {
+    names::release(names::TEXTURE, *t);
+  }
+  names::release(names::FRAMEBUFFER, r.dof_framebuffer);
+  names::release(names::FRAMEBUFFER, r.frame_framebuffer);
+  names::release(names::RENDERBUFFER, r.dof_depth_buffer);
+  for (GLuint* p : {&r.dof_blur_program, &r.dof_color_program}) {
+    names::release(names::PROGRAM, *p);
+  }
+  ctx.post.reset();
+  ctx.current_scene = nullptr;
+  ctx.current_camera = nullptr;
+  ctx.width = ctx.height = ctx.client_width = ctx.client_height = test::kGlWindowSize;
+}
+
 TEST(DofColorPass, MatchesTheBlurFollowedByTheColourMatrixPass) {
   ASSERT_NE(test::gl_window(), nullptr);
   core::DemoContext& ctx = test::gl_demo_context();
@@ -131,12 +160,8 @@ TEST(DofColorPass, MatchesTheBlurFollowedByTheColourMatrixPass) {
   color_op_append(scene.render.color_ops, 1, offset);
   color_op_append(scene.render.color_ops, 2, hue);
   color_op_append(scene.render.color_ops, 4, gain);
-  scene.render.dof_coc = 2;
   content::SceneCamera camera;
-  camera.depth_of_field = 1;
-  camera.lens_fstop = 60;
-  ctx.current_scene = &scene;
-  ctx.current_camera = &camera;
+  dof_view(ctx, scene, camera, 2, 60);
 
   ctx.post = std::make_shared<programs::PostResources>();
   programs::ScenePost post;
@@ -191,22 +216,8 @@ TEST(DofColorPass, MatchesTheBlurFollowedByTheColourMatrixPass) {
     EXPECT_EQ(bars_changed, 0);
   }
 
-  programs::PostResources& r = *ctx.post;
-  for (GLuint* t : {&r.screen_texture, &r.depth_texture, &r.dof_texture}) {
-    names::release(names::TEXTURE, *t);
-  }
-  names::release(names::FRAMEBUFFER, r.dof_framebuffer);
-  names::release(names::FRAMEBUFFER, r.frame_framebuffer);
-  names::release(names::TEXTURE, r.frame_texture);
-  names::release(names::RENDERBUFFER, r.dof_depth_buffer);
-  for (GLuint* p : {&r.dof_blur_program, &r.dof_color_program}) {
-    names::release(names::PROGRAM, *p);
-  }
   names::release(names::PROGRAM, scene.render.color_program);
-  ctx.post.reset();
-  ctx.current_scene = nullptr;
-  ctx.current_camera = nullptr;
-  ctx.width = ctx.height = ctx.client_width = ctx.client_height = test::kGlWindowSize;
+  release_post(ctx);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -228,12 +239,8 @@ TEST(DofBlurPass, KeepsAFlatPictureFlatUpToItsEdges) {
   // A blur amount of 0.1 x 50 spreads the taps 750 units, up to 8 pixels here, and a tap whose
   // depth is nearer than the centre's (as the zeros past a picture would be) weighs 150 against 5.
   content::Scene scene;
-  scene.render.dof_coc = 150;
   content::SceneCamera camera;
-  camera.depth_of_field = 1;
-  camera.lens_fstop = 50;
-  ctx.current_scene = &scene;
-  ctx.current_camera = &camera;
+  dof_view(ctx, scene, camera, 150, 50);
   ctx.width = kW;
   ctx.height = kH;
   ctx.fullscreen = 0;
@@ -287,18 +294,7 @@ TEST(DofBlurPass, KeepsAFlatPictureFlatUpToItsEdges) {
     EXPECT_LE(worst, 2);
   }
 
-  programs::PostResources& r = *ctx.post;
-  for (GLuint* t : {&r.screen_texture, &r.depth_texture, &r.dof_texture, &r.frame_texture}) {
-    names::release(names::TEXTURE, *t);
-  }
-  names::release(names::FRAMEBUFFER, r.dof_framebuffer);
-  names::release(names::FRAMEBUFFER, r.frame_framebuffer);
-  names::release(names::RENDERBUFFER, r.dof_depth_buffer);
-  names::release(names::PROGRAM, r.dof_blur_program);
-  ctx.post.reset();
-  ctx.current_scene = nullptr;
-  ctx.current_camera = nullptr;
-  ctx.width = ctx.height = ctx.client_width = ctx.client_height = test::kGlWindowSize;
+  release_post(ctx);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
